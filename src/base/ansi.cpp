@@ -1,0 +1,41 @@
+#include "base/ansi.h"
+
+namespace {
+// 0x80..0x9F; 0 marks the five undefined bytes, which map to the C1 controls.
+constexpr char16_t kAlto[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+} // namespace
+
+QString AnsiParaTexto(QByteArrayView bytes) {
+    QString s(bytes.size(), Qt::Uninitialized);
+    QChar *out = s.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b >= 0x80 && b < 0xA0 && kAlto[b - 0x80] != 0)
+            out[i] = QChar(kAlto[b - 0x80]);
+        else
+            out[i] = QChar(b);
+    }
+    return s;
+}
+
+char CaractereParaAnsi(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return static_cast<char>(u);
+    if (u >= 0x80 && u < 0xA0)
+        return (kAlto[u - 0x80] == 0) ? static_cast<char>(u) : '?';
+    for (int i = 0; i < 32; ++i)
+        if (kAlto[i] == u)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
+
+QByteArray TextoParaAnsi(QStringView texto) {
+    QByteArray b(texto.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < texto.size(); ++i)
+        b[i] = CaractereParaAnsi(texto[i]);
+    return b;
+}
