@@ -20,9 +20,17 @@ inicia)
   if [ ! -f "$dir/dados/PG_VERSION" ]; then
     como "$bindir/initdb" -D "$dir/dados" -U postgres -A trust -E UTF8 --no-locale >"$dir/initdb.log" 2>&1
   fi
-  como "$bindir/pg_ctl" -D "$dir/dados" -l "$dir/pg.log" -w \
-    -o "-c listen_addresses=127.0.0.1 -p $porta -k $dir -c fsync=off" start >/dev/null
-  echo "host=127.0.0.1 port=$porta user=postgres dbname=postgres"
+  # Another cluster may hold the port: try the next ones.
+  fim=$((porta + 20))
+  while [ "$porta" -lt "$fim" ]; do
+    if como "$bindir/pg_ctl" -D "$dir/dados" -l "$dir/pg.log" -w -t 30 \
+      -o "-c listen_addresses=127.0.0.1 -p $porta -k $dir -c fsync=off" start >/dev/null 2>&1; then
+      echo "host=127.0.0.1 port=$porta user=postgres dbname=postgres"
+      exit 0
+    fi
+    porta=$((porta + 1))
+  done
+  exit 1
   ;;
 para)
   [ -f "$dir/dados/postmaster.pid" ] && como "$bindir/pg_ctl" -D "$dir/dados" -m fast stop >/dev/null || true
