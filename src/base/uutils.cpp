@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -111,6 +112,18 @@ bool TextoNaLista(QStringView texto, const QStringList &itens) {
 
 QString RepeteTexto(const QString &texto, int n) {
     return n <= 0 ? QString() : texto.repeated(n);
+}
+
+long double ArredondaPar(long double v) {
+    if (!std::isfinite(v))
+        return v;
+    const long double baixo = std::floor(v);
+    const long double resto = v - baixo;
+    if (resto > 0.5L)
+        return baixo + 1;
+    if (resto < 0.5L)
+        return baixo;
+    return std::fmod(baixo, 2.0L) == 0 ? baixo : baixo + 1;
 }
 
 bool LeInteiro(QStringView texto, int &valor) {

@@ -54,6 +54,10 @@ inline int EscolheInteiro(bool escolha, int a, int b) {
     return escolha ? a : b;
 }
 
+// The nearest integer, halves to the even one (2.5 gives 2, 3.5 gives 4), as
+// every conversion between design pixels and grid units rounds.
+long double ArredondaPar(long double v);
+
 // A signed decimal 32-bit integer, leading blanks allowed, nothing after the
 // digits.  Returns false (and leaves valor alone) when the text is not one.
 bool LeInteiro(QStringView texto, int &valor);

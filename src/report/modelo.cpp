@@ -1,0 +1,311 @@
+#include "report/modelo.h"
+
+#include "base/erro.h"
+#include "base/uutils.h"
+
+#include <algorithm>
+
+namespace {
+QString entreAspas(const QString &nome) {
+    return QLatin1Char('"') + nome + QLatin1Char('"');
+}
+
+template <typename T> T &itemDaLista(const std::vector<std::unique_ptr<T>> &lista, qsizetype i) {
+    if (i < 0 || i >= static_cast<qsizetype>(lista.size()))
+        ErroIndiceLista(i);
+    return *lista[static_cast<size_t>(i)];
+}
+
+template <typename T>
+T *procuraPorNome(const std::vector<std::unique_ptr<T>> &lista, QStringView nome) {
+    for (const auto &item : lista)
+        if (MesmoTexto(item->Nome(), nome))
+            return item.get();
+    return nullptr;
+}
+
+template <typename T, typename U>
+void removeDaLista(std::vector<std::unique_ptr<T>> &lista, const U *item) {
+    const auto it =
+        std::find_if(lista.begin(), lista.end(), [item](const auto &p) { return p.get() == item; });
+    if (it != lista.end())
+        lista.erase(it);
+}
+} // namespace
+
+void ErroIndiceLista(qsizetype indice) {
+    GeraErro(QStringLiteral("Índice de lista fora dos limites (%1)").arg(indice));
+}
+
+// ---- TRelObj ----
+
+void TRelObj::ErroGeometria(const char *propriedade) const {
+    GeraErro(m_nome +
+             QStringLiteral(": Valor passado para %1 inválido!").arg(QLatin1String(propriedade)));
+}
+
+// Sums are taken in 64 bits: the file may hold any 32-bit value.
+void TRelObj::DefineAltura(int a) {
+    if (a == m_altura)
+        return;
+    if (a < 1 || qint64(a) + m_linha - 1 > m_banda->Altura)
+        ErroGeometria("Altura");
+    m_altura = a;
+}
+
+void TRelObj::DefineLinha(int a) {
+    if (a == m_linha)
+        return;
+    if (a < 1 || qint64(a) + m_altura - 1 > m_banda->Altura)
+        ErroGeometria("Linha");
+    m_linha = a;
+}
+
+void TRelObj::DefineLargura(int a) {
+    if (a == m_largura)
+        return;
+    const long double limite = static_cast<long double>(m_banda->Relatorio().Largura) * 10.0L;
+    if (a <= 0 ||
+        (static_cast<long double>(a) + m_coluna - 1) * LarguraCelula(m_tipoImpressao) > limite)
+        ErroGeometria("Largura");
+    m_largura = a;
+}
+
+void TRelObj::DefineColuna(int a) {
+    if (a == m_coluna)
+        return;
+    const long double limite = static_cast<long double>(m_banda->Relatorio().Largura) * 10.0L;
+    if (a <= 0 ||
+        (static_cast<long double>(a) + m_largura - 1) * LarguraCelula(m_tipoImpressao) > limite)
+        ErroGeometria("Coluna");
+    m_coluna = a;
+}
+
+void TRelObj::DefineTexto(const QString &valor) {
+    QString atual;
+    for (const QString &l : m_texto) {
+        atual += l;
+        atual += QStringLiteral("\r\n");
+    }
+    if (atual == valor)
+        return;
+    // A line ends at CR, at LF or at CR LF; a final line end opens no new line.
+    QStringList linhas;
+    const qsizetype n = valor.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype inicio = i;
+        while (i < n && valor[i] != QLatin1Char('\r') && valor[i] != QLatin1Char('\n'))
+            ++i;
+        linhas.append(valor.mid(inicio, i - inicio));
+        if (i < n && valor[i] == QLatin1Char('\r'))
+            ++i;
+        if (i < n && valor[i] == QLatin1Char('\n'))
+            ++i;
+    }
+    m_texto = std::move(linhas);
+}
+
+// ---- TRelTexto ----
+
+TRelTexto::~TRelTexto() {
+    liberaExpressao();
+}
+
+void TRelTexto::liberaExpressao() {
+    if (!m_expressao)
+        return;
+    auto &lista = Banda().Relatorio().m_expressoes;
+    lista.erase(std::remove(lista.begin(), lista.end(), m_expressao.get()), lista.end());
+    m_expressao.reset();
+}
+
+void TRelTexto::DefineExpressaoGrupo(const QString &texto) {
+    liberaExpressao();
+    m_textoExpressao = texto;
+    TRegRel &rel = Banda().Relatorio();
+    if (!rel.CompiladorExpressao)
+        return;
+    std::unique_ptr<TExpressaoBase> e = rel.CompiladorExpressao(*this, texto);
+    if (!e)
+        return;
+    e->Grupo = m_grupoSistema != -1 ? m_grupoSistema : Banda().Grupo;
+    rel.m_expressoes.push_back(e.get());
+    m_expressao = std::move(e);
+}
+
+// ---- TRelCampo ----
+
+void TRelCampo::DefineLigSql(const QString &nome) {
+    if (nome == m_ligSql)
+        return;
+    Banda().Relatorio().SqlPorNome(nome);
+    m_ligSql = nome;
+}
+
+void TRelCampo::DefineCampoDb(const QString &nome) {
+    if (nome == m_campoDb)
+        return;
+    const TRelSql &sql = Banda().Relatorio().SqlPorNome(m_ligSql);
+    if (!sql.ContemCampo(nome))
+        GeraErro(QStringLiteral("Campo não encontrado: ") + entreAspas(nome));
+    m_campoDb = nome;
+}
+
+// ---- TRelBanda ----
+
+TRelBanda::~TRelBanda() {
+    m_textos.clear();
+    m_campos.clear();
+}
+
+TRelTexto &TRelBanda::NovoTexto(const QString &nome) {
+    if (m_relatorio->ProcuraObjeto(nome))
+        GeraErro(QStringLiteral("Textos já Existe: ") + entreAspas(nome));
+    m_textos.push_back(std::make_unique<TRelTexto>(*this, nome));
+    return *m_textos.back();
+}
+
+TRelCampo &TRelBanda::NovoCampo(const QString &nome) {
+    if (m_relatorio->ProcuraObjeto(nome))
+        GeraErro(QStringLiteral("campo já Existe: ") + entreAspas(nome));
+    m_campos.push_back(std::make_unique<TRelCampo>(*this, nome));
+    return *m_campos.back();
+}
+
+TRelTexto &TRelBanda::Textos(int i) const {
+    return itemDaLista(m_textos, i);
+}
+TRelCampo &TRelBanda::Campos(int i) const {
+    return itemDaLista(m_campos, i);
+}
+TRelTexto *TRelBanda::ProcuraTexto(QStringView nome) const {
+    return procuraPorNome(m_textos, nome);
+}
+TRelCampo *TRelBanda::ProcuraCampo(QStringView nome) const {
+    return procuraPorNome(m_campos, nome);
+}
+
+void TRelBanda::RemoveObjeto(TRelObj *objeto) {
+    if (!objeto)
+        return;
+    if (objeto->EhTexto())
+        removeDaLista(m_textos, objeto);
+    else
+        removeDaLista(m_campos, objeto);
+}
+
+// ---- TRelSql ----
+
+bool TRelSql::ContemCampo(QStringView nome) const {
+    return TextoNaLista(nome, Campos);
+}
+
+// ---- TRegRel ----
+
+TRegRel::TRegRel() = default;
+
+TRegRel::~TRegRel() {
+    LimpaRelatorio();
+}
+
+TRelBanda &TRegRel::Bandas(int i) const {
+    return itemDaLista(m_bandas, i);
+}
+
+TRelBanda *TRegRel::ProcuraBanda(int tipo, int grupo) const {
+    for (const auto &b : m_bandas)
+        if (b->Tipo() == tipo && b->Grupo == grupo)
+            return b.get();
+    return nullptr;
+}
+
+TRelBanda &TRegRel::BandaPorTipo(int tipo, int grupo) const {
+    TRelBanda *b = ProcuraBanda(tipo, grupo);
+    if (!b)
+        GeraErro(QStringLiteral("Banda não encontrada!"));
+    return *b;
+}
+
+TRelBanda &TRegRel::NovaBanda(int tipo, int grupo) {
+    if (ProcuraBanda(tipo, grupo))
+        GeraErro(QStringLiteral("Banda já Existe!"));
+    m_bandas.push_back(std::make_unique<TRelBanda>(*this, static_cast<std::uint8_t>(tipo)));
+    return *m_bandas.back();
+}
+
+void TRegRel::RemoveBanda(TRelBanda *banda) {
+    removeDaLista(m_bandas, banda);
+}
+
+TRelTexto *TRegRel::ProcuraTexto(QStringView nome) const {
+    for (const auto &b : m_bandas)
+        if (TRelTexto *t = b->ProcuraTexto(nome))
+            return t;
+    return nullptr;
+}
+
+TRelTexto &TRegRel::TextoPorNome(const QString &nome) const {
+    TRelTexto *t = ProcuraTexto(nome);
+    if (!t)
+        GeraErro(QStringLiteral("Texto não encontrado: ") + entreAspas(nome));
+    return *t;
+}
+
+TRelObj *TRegRel::ProcuraObjeto(QStringView nome) const {
+    for (const auto &b : m_bandas) {
+        if (TRelTexto *t = b->ProcuraTexto(nome))
+            return t;
+        if (TRelCampo *c = b->ProcuraCampo(nome))
+            return c;
+    }
+    return nullptr;
+}
+
+int TRegRel::NumeroObjetos() const {
+    int n = 0;
+    for (const auto &b : m_bandas)
+        n += b->NumeroTextos() + b->NumeroCampos();
+    return n;
+}
+
+TRelSql &TRegRel::Sqls(int i) const {
+    return itemDaLista(m_sqls, i);
+}
+TRelSql *TRegRel::ProcuraSql(QStringView nome) const {
+    return procuraPorNome(m_sqls, nome);
+}
+
+TRelSql &TRegRel::SqlPorNome(const QString &nome) const {
+    TRelSql *s = ProcuraSql(nome);
+    if (!s)
+        GeraErro(QStringLiteral("Sql não encontrado: ") + entreAspas(nome));
+    return *s;
+}
+
+TRelSql &TRegRel::NovaSql(const QString &nome) {
+    if (ProcuraSql(nome))
+        GeraErro(QStringLiteral("Sql já Existe: ") + entreAspas(nome));
+    m_sqls.push_back(std::make_unique<TRelSql>(*this, nome));
+    return *m_sqls.back();
+}
+
+void TRegRel::RemoveSql(TRelSql *sql) {
+    if (sql && sql == m_sqlDetalhe)
+        m_sqlDetalhe = nullptr;
+    removeDaLista(m_sqls, sql);
+}
+
+TExpressaoBase &TRegRel::Expressoes(int i) const {
+    if (i < 0 || i >= NumeroExpressoes())
+        ErroIndiceLista(i);
+    return *m_expressoes[static_cast<size_t>(i)];
+}
+
+void TRegRel::LimpaRelatorio() {
+    // Bands first: their texts take their expressions off m_expressoes.
+    while (!m_bandas.empty())
+        m_bandas.pop_back();
+    m_sqlDetalhe = nullptr;
+    m_sqls.clear();
+}

@@ -1,0 +1,312 @@
+#pragma once
+// The report document: the engine TRegRel and the plain objects it owns —
+// bands, the texts and fields placed on them, the named SQL instructions, the
+// group fields and the parameters.  Positions are in report units: lines from
+// 1 and character cells from 1.  No widgets here: the engine runs headless.
+#include "report/tipos.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TRegIniFile;
+class TRegRel;
+class TRelBanda;
+class TRelTexto;
+class TRelCampo;
+
+// Raises "Índice de lista fora dos limites (i)", the error of a list read past
+// its end.
+[[noreturn]] void ErroIndiceLista(qsizetype indice);
+
+struct TCampoGrupo {
+    QString Nome;         // the group field (a column of the detail instruction)
+    QVariant UltimoValor; // its value when the group's header was last printed
+    bool Fechado = false; // footer printed (or not started): header due before the next row
+    bool Mudou = false;   // scratch flag of the run loop
+};
+
+struct TRecParam {
+    QString Nome;        // as written in the SQL text after the colon
+    QString Rotulo;      // prompt text
+    QString Opcoes;      // options text of the file row (not used in a run)
+    QString ValorPadrao; // default value text of the file row (not used in a run)
+    std::uint8_t Tipo = tpDesconhecido;
+    int Tamanho = 0;
+    int Precisao = 0;
+    QObject *Controle = nullptr; // input control of the prompt while shown; not owned
+    QVariant Valor;              // value bound to the SQL; null when left empty
+};
+
+// The compiled group expression of a group-function text.  The group-expression
+// unit derives its expression from this and installs a compiler in
+// TRegRel::CompiladorExpressao.
+class TExpressaoBase {
+public:
+    virtual ~TExpressaoBase() = default;
+    int Grupo = -1; // group level it totals over (index into CamposGrupo)
+};
+
+// Common part of texts and fields.
+class TRelObj {
+public:
+    virtual ~TRelObj() = default;
+    TRelObj(const TRelObj &) = delete;
+    TRelObj &operator=(const TRelObj &) = delete;
+
+    TRelBanda &Banda() const { return *m_banda; }
+    const QString &Nome() const { return m_nome; }
+
+    std::uint8_t Alinhamento() const { return m_alinhamento; } // 0 left, 1 right, 2 centre
+    void DefineAlinhamento(std::uint8_t a) { m_alinhamento = a; }
+    std::uint8_t TipoImpressao() const { return m_tipoImpressao; }
+    void DefineTipoImpressao(std::uint8_t t) { m_tipoImpressao = t; }
+    const QString &Mascara() const { return m_mascara; }
+    void DefineMascara(const QString &m) { m_mascara = m; }
+
+    // Geometry, checked against the band and the page whenever the value
+    // changes; a failure raises "<Nome>: Valor passado para X inválido!".
+    int Altura() const { return m_altura; }
+    void DefineAltura(int a);
+    int Linha() const { return m_linha; }
+    void DefineLinha(int a);
+    int Largura() const { return m_largura; }
+    void DefineLargura(int a);
+    int Coluna() const { return m_coluna; }
+    void DefineColuna(int a);
+
+    // The printed text, one entry per line.
+    QStringList &Texto() { return m_texto; }
+    const QStringList &Texto() const { return m_texto; }
+    // Replaces the text by valor split at CR, LF or CR LF, unless the text
+    // already reads valor (each line followed by CR LF).
+    void DefineTexto(const QString &valor);
+
+    virtual bool EhTexto() const = 0;
+
+    // Raises "<Nome>: Valor passado para <propriedade> inválido!".
+    [[noreturn]] void ErroGeometria(const char *propriedade) const;
+
+protected:
+    TRelObj(TRelBanda &banda, const QString &nome) : m_banda(&banda), m_nome(nome) {}
+
+private:
+    TRelBanda *m_banda;
+    QString m_nome;
+    std::uint8_t m_alinhamento = 0;
+    int m_altura = 0;
+    int m_largura = 0;
+    int m_coluna = 0;
+    int m_linha = 0;
+    std::uint8_t m_tipoImpressao = 0;
+    QStringList m_texto;
+    QString m_mascara;
+};
+
+class TRelTexto : public TRelObj {
+public:
+    TRelTexto(TRelBanda &banda, const QString &nome) : TRelObj(banda, nome) {}
+    ~TRelTexto() override;
+    bool EhTexto() const override { return true; }
+
+    std::uint8_t Funcao() const { return m_funcao; } // text function 0..7
+    void DefineFuncao(std::uint8_t f) { m_funcao = f; }
+    int GrupoSistema() const { return m_grupoSistema; } // -1 none, 0 report group, 1 page group
+    void DefineGrupoSistema(int g) { m_grupoSistema = g; }
+
+    // The group expression's text as the file holds it, and its compiled form
+    // (none until the group-expression unit's compiler is installed).
+    const QString &TextoExpressaoGrupo() const { return m_textoExpressao; }
+    TExpressaoBase *ExpressaoGrupo() const { return m_expressao.get(); }
+    // Drops the current expression and compiles the new one with the report's
+    // compiler; its group is GrupoSistema, or the band's group when that is -1
+    // (so GrupoSistema is set first).  A compile error propagates and leaves
+    // the text without an expression.
+    void DefineExpressaoGrupo(const QString &texto);
+
+private:
+    void liberaExpressao();
+
+    std::uint8_t m_funcao = 0;
+    int m_grupoSistema = -1;
+    QString m_textoExpressao;
+    std::unique_ptr<TExpressaoBase> m_expressao;
+};
+
+class TRelCampo : public TRelObj {
+public:
+    TRelCampo(TRelBanda &banda, const QString &nome) : TRelObj(banda, nome) {}
+    bool EhTexto() const override { return false; }
+
+    const QString &LigSql() const { return m_ligSql; }
+    // The instruction must exist (SqlPorNome) when the name changes.
+    void DefineLigSql(const QString &nome);
+    const QString &CampoDb() const { return m_campoDb; }
+    // The instruction named by LigSql must list the column when it changes,
+    // else "Campo não encontrado: "X"".  LigSql is set first.
+    void DefineCampoDb(const QString &nome);
+
+private:
+    QString m_ligSql;
+    QString m_campoDb;
+};
+
+class TRelBanda {
+public:
+    TRelBanda(TRegRel &relatorio, std::uint8_t tipo) : m_relatorio(&relatorio), m_tipo(tipo) {}
+    ~TRelBanda(); // texts first, then fields
+    TRelBanda(const TRelBanda &) = delete;
+    TRelBanda &operator=(const TRelBanda &) = delete;
+
+    TRegRel &Relatorio() const { return *m_relatorio; }
+    std::uint8_t Tipo() const { return m_tipo; }
+
+    int Altura = 0; // lines
+    int Grupo = -1; // group level of a group band (2 or more); -1 otherwise
+    bool MudaPagina = false;
+    bool ImpMudaPg = false; // group bands: printed again after every page change
+
+    // New objects; a name already used by any text or field of the report
+    // fails with "Textos já Existe: "X"" / "campo já Existe: "X"".
+    TRelTexto &NovoTexto(const QString &nome);
+    TRelCampo &NovoCampo(const QString &nome);
+
+    int NumeroTextos() const { return static_cast<int>(m_textos.size()); }
+    int NumeroCampos() const { return static_cast<int>(m_campos.size()); }
+    TRelTexto &Textos(int i) const;
+    TRelCampo &Campos(int i) const;
+    TRelTexto *ProcuraTexto(QStringView nome) const;
+    TRelCampo *ProcuraCampo(QStringView nome) const;
+    // Destroys the object and removes it from its list.
+    void RemoveObjeto(TRelObj *objeto);
+
+private:
+    TRegRel *m_relatorio;
+    std::uint8_t m_tipo;
+    std::vector<std::unique_ptr<TRelTexto>> m_textos;
+    std::vector<std::unique_ptr<TRelCampo>> m_campos;
+};
+
+class TRelSql {
+public:
+    TRelSql(TRegRel &relatorio, const QString &nome) : m_relatorio(&relatorio), m_nome(nome) {}
+    TRelSql(const TRelSql &) = delete;
+    TRelSql &operator=(const TRelSql &) = delete;
+
+    TRegRel &Relatorio() const { return *m_relatorio; }
+    const QString &Nome() const { return m_nome; }
+
+    QStringList Texto;  // the lines of the SQL text
+    QStringList Campos; // the columns it yields, as the report file lists them
+
+    bool ContemCampo(QStringView nome) const;
+
+    // The data adapter and the query (both owned) are added by the data-access
+    // layer; the query is created when the report is opened.
+
+private:
+    TRegRel *m_relatorio;
+    QString m_nome;
+};
+
+class TRegRel {
+public:
+    TRegRel();
+    ~TRegRel();
+    TRegRel(const TRegRel &) = delete;
+    TRegRel &operator=(const TRegRel &) = delete;
+
+    // Page and report settings.
+    int Altura = 0;  // page height in lines
+    int Largura = 0; // page width in Normal columns
+    bool E8LinhasPol = false;
+    bool CabColGrupo = false;
+    QString SqlDetalhe;
+    QString SqlGrupo;
+    QString Porta; // printer port or destination; never stored in the report file
+    TModeloImpressora ModeloImpressora = miMatricial;
+    bool BaixoRodape = false;
+    bool SumarioRodape = false;
+    bool Continuo = false;
+    bool RelsContinuo = false;
+    // The database connection (not owned) is added by the data-access layer.
+
+    std::function<void(int pagina)> OnNewPage;
+    std::function<void(TRelBanda &banda)> OnNewBanda;
+
+    // Group fields: entries 0 (report group) and 1 (page group) are reserved;
+    // entry 2 onward are the report's group fields, outermost first.
+    std::vector<TCampoGrupo> CamposGrupo;
+    std::vector<TRecParam> Parametros;
+
+    // Run state.  Continuacao: the report loaded before this one had
+    // RelsContinuo, so the run starts on that run's last page.  The rest of the
+    // run state and the page store files are added by the layout engine.
+    bool Continuacao = false;
+
+    // Compiles a group expression for a text.  Installed by the
+    // group-expression unit; while it is empty only the text is kept.
+    std::function<std::unique_ptr<TExpressaoBase>(TRelTexto &texto, const QString &expressao)>
+        CompiladorExpressao;
+
+    // The path of the report loaded last; empty before a load and after one
+    // that failed.
+    const QString &Relatorio() const { return m_relatorio; }
+    bool Carregando() const { return m_carregando; }
+    // Empties the document and loads the report file into it.  A failure
+    // raises EErro and leaves whatever was built until the next load.
+    void Carrega(const QString &arquivo);
+    // The same from a store already open (the file is not rewritten).
+    void Carrega(const TRegIniFile &ini);
+
+    // Bands, in file order.
+    int NumeroBandas() const { return static_cast<int>(m_bandas.size()); }
+    TRelBanda &Bandas(int i) const;
+    TRelBanda *ProcuraBanda(int tipo, int grupo) const;
+    TRelBanda &BandaPorTipo(int tipo, int grupo) const; // "Banda não encontrada!"
+    bool ExisteBanda(int tipo) const { return ProcuraBanda(tipo, -1) != nullptr; }
+    TRelBanda &NovaBanda(int tipo, int grupo); // "Banda já Existe!"
+    void RemoveBanda(TRelBanda *banda);
+
+    // Objects by name (A-Z case-blind).  ProcuraTexto sees texts only;
+    // ProcuraObjeto sees, band by band, the texts and then the fields.
+    TRelTexto *ProcuraTexto(QStringView nome) const;
+    TRelTexto &TextoPorNome(const QString &nome) const; // "Texto não encontrado: "X""
+    TRelObj *ProcuraObjeto(QStringView nome) const;
+    int NumeroObjetos() const;
+
+    // SQL instructions, in the order of the file's "Sqls" section.
+    int NumeroSqls() const { return static_cast<int>(m_sqls.size()); }
+    TRelSql &Sqls(int i) const;
+    TRelSql *ProcuraSql(QStringView nome) const;
+    TRelSql &SqlPorNome(const QString &nome) const; // "Sql não encontrado: "X""
+    TRelSql &NovaSql(const QString &nome);          // "Sql já Existe: "X""
+    void RemoveSql(TRelSql *sql);
+    // The instruction named by SqlDetalhe, found when the report was loaded;
+    // its rows drive the detail band.
+    TRelSql *SqlDetalheFonte() const { return m_sqlDetalhe; }
+
+    // Group expressions of all group-function texts, in load order; each text
+    // owns its own and takes it off this list when it drops it.
+    int NumeroExpressoes() const { return static_cast<int>(m_expressoes.size()); }
+    TExpressaoBase &Expressoes(int i) const;
+
+    // Destroys every band (with its objects), then every SQL instruction.
+    // Group fields, parameters and settings stay.
+    void LimpaRelatorio();
+
+private:
+    friend class TRelTexto;
+
+    QString m_relatorio;
+    bool m_carregando = false;
+    std::vector<std::unique_ptr<TRelBanda>> m_bandas;
+    std::vector<std::unique_ptr<TRelSql>> m_sqls;
+    std::vector<TExpressaoBase *> m_expressoes;
+    TRelSql *m_sqlDetalhe = nullptr;
+};
