@@ -1,6 +1,11 @@
 #include "base/datahora.h"
 
+#include "base/erro.h"
+#include "base/regional.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -56,10 +61,10 @@ bool DecompoeDataHora(double valor, TPartesDataHora &partes) {
     }
     if (dia < static_cast<long long>(DataHoraMinima) || dia > static_cast<long long>(2958465))
         return false;
-    const long long unix = dia + OrigemUnix;
-    civilDeDias(unix, partes.ano, partes.mes, partes.dia);
+    const long long diasUnix = dia + OrigemUnix;
+    civilDeDias(diasUnix, partes.ano, partes.mes, partes.dia);
     // 1970-01-01 was a Thursday (5 when Sunday is 1).
-    partes.diaSemana = static_cast<int>(((unix % 7) + 7 + 4) % 7) + 1;
+    partes.diaSemana = static_cast<int>(((diasUnix % 7) + 7 + 4) % 7) + 1;
     partes.hora = static_cast<int>(ms / 3600000);
     partes.minuto = static_cast<int>(ms / 60000 % 60);
     partes.segundo = static_cast<int>(ms / 1000 % 60);
@@ -100,4 +105,307 @@ QDateTime DelphiParaDataHora(double valor) {
         return {};
     return QDateTime(QDate(p.ano, p.mes, p.dia), QTime(p.hora, p.minuto, p.segundo, p.milissegundo),
                      Qt::UTC);
+}
+
+// ---------------------------------------------------------------------------
+// Date picture
+
+namespace {
+QChar maiuscula(QChar c) {
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') ? QChar(u - 32) : c;
+}
+
+bool comecaCom(const QString &texto, int pos, const char *prefixo) {
+    const int n = static_cast<int>(std::strlen(prefixo));
+    if (pos + n > texto.size())
+        return false;
+    for (int k = 0; k < n; ++k)
+        if (maiuscula(texto[pos + k]) != QLatin1Char(prefixo[k]))
+            return false;
+    return true;
+}
+
+// Writes v with at least `digitos` digits.
+void numero(QString &saida, int v, int digitos) {
+    char16_t buf[12];
+    int n = 0;
+    unsigned u = static_cast<unsigned>(v < 0 ? -v : v);
+    do {
+        buf[n++] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    while (n < digitos)
+        buf[n++] = u'0';
+    if (v < 0)
+        buf[n++] = u'-';
+    const qsizetype base = saida.size();
+    saida.resize(base + n);
+    QChar *p = saida.data() + base;
+    for (int k = 0; k < n; ++k)
+        p[k] = QChar(buf[n - 1 - k]);
+}
+
+QString nome(const QStringList &nomes, int indice) {
+    return indice >= 0 && indice < nomes.size() ? nomes[indice] : QString();
+}
+} // namespace
+
+TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
+    const QString &p = m_picture;
+    const int n = static_cast<int>(p.size());
+    QChar ultimo = QLatin1Char(' '); // last letter read: tells minutes from months
+    bool doze = false;               // once an am/pm form is seen, hours are 12-hour
+    auto literal = [&](int inicio, int tamanho) {
+        if (tamanho <= 0)
+            return;
+        // Adjacent literal characters become one step.
+        if (!m_passos.empty() && m_passos.back().tipo == Passo::Literal &&
+            m_passos.back().inicio + m_passos.back().tamanho == m_textos.size()) {
+            m_passos.back().tamanho += tamanho;
+        } else {
+            Passo s;
+            s.inicio = static_cast<int>(m_textos.size());
+            s.tamanho = tamanho;
+            m_passos.push_back(s);
+        }
+        m_textos += p.mid(inicio, tamanho);
+    };
+    auto passo = [&](Passo::Tipo tipo, int digitos = 0) {
+        Passo s;
+        s.tipo = tipo;
+        s.digitos = static_cast<unsigned char>(digitos);
+        s.doze = doze;
+        m_passos.push_back(s);
+    };
+    for (int i = 0; i < n;) {
+        const QChar inicial = p[i];
+        QChar t = maiuscula(inicial);
+        const int pos = i++;
+        const bool letra = t.unicode() >= u'A' && t.unicode() <= u'Z';
+        if (letra) {
+            if (t == QLatin1Char('M') && ultimo == QLatin1Char('H'))
+                t = QLatin1Char('N');
+            ultimo = t;
+        }
+        // Length of the run of this letter, either case.
+        auto corrida = [&]() {
+            while (i < n && maiuscula(p[i]) == maiuscula(inicial))
+                ++i;
+            return i - pos;
+        };
+        switch (t.unicode()) {
+        case u'Y':
+            passo(corrida() <= 2 ? Passo::Ano2 : Passo::Ano4);
+            break;
+        case u'M': {
+            const int c = corrida();
+            if (c <= 2)
+                passo(Passo::Mes, c);
+            else
+                passo(c == 3 ? Passo::MesCurto : Passo::MesLongo);
+            break;
+        }
+        case u'D': {
+            const int c = corrida();
+            if (c <= 2)
+                passo(Passo::Dia, c);
+            else
+                passo(c == 3   ? Passo::DiaCurto
+                      : c == 4 ? Passo::DiaLongo
+                      : c == 5 ? Passo::DataCurta
+                               : Passo::DataLonga);
+            break;
+        }
+        case u'H': {
+            const int c = corrida();
+            // The hour is on the 12-hour clock when the next "a" of the
+            // picture (outside quotes, before another hour) starts an am/pm form.
+            bool entreAspas = false;
+            for (int k = i; k < n; ++k) {
+                const QChar q = maiuscula(p[k]);
+                if (q == QLatin1Char('\'') || q == QLatin1Char('"')) {
+                    entreAspas = !entreAspas;
+                } else if (!entreAspas && q == QLatin1Char('A')) {
+                    if (comecaCom(p, k, "AM/PM") || comecaCom(p, k, "A/P") ||
+                        comecaCom(p, k, "AMPM"))
+                        doze = true;
+                    break;
+                } else if (!entreAspas && q == QLatin1Char('H')) {
+                    break;
+                }
+            }
+            passo(Passo::Hora, std::min(c, 2));
+            break;
+        }
+        case u'N':
+            passo(Passo::Minuto, std::min(corrida(), 2));
+            break;
+        case u'S':
+            passo(Passo::Segundo, std::min(corrida(), 2));
+            break;
+        case u'Z':
+            passo(Passo::Milissegundo, std::min(corrida(), 3));
+            break;
+        case u'T':
+            passo(corrida() == 1 ? Passo::HoraCurta : Passo::HoraLonga);
+            break;
+        case u'C':
+            corrida();
+            passo(Passo::DataEHora);
+            break;
+        case u'A':
+            if (comecaCom(p, pos, "AM/PM") || comecaCom(p, pos, "A/P")) {
+                // The texts print in the case the author wrote them.
+                const bool longo = comecaCom(p, pos, "AM/PM");
+                doze = true;
+                Passo s;
+                s.tipo = Passo::AmPm;
+                s.inicio = static_cast<int>(m_textos.size());
+                s.tamanho = longo ? 2 : 1;
+                m_textos += p.mid(pos, s.tamanho);
+                m_textos += p.mid(pos + s.tamanho + 1, s.tamanho);
+                m_passos.push_back(s);
+                i = pos + (longo ? 5 : 3);
+            } else if (comecaCom(p, pos, "AMPM")) {
+                doze = true;
+                passo(Passo::AmPmLocal);
+                i = pos + 4;
+            } else {
+                literal(pos, 1);
+            }
+            break;
+        case u'/':
+            passo(Passo::SeparadorData);
+            break;
+        case u':':
+            passo(Passo::SeparadorHora);
+            break;
+        case u'\'':
+        case u'"': {
+            int fim = i;
+            while (fim < n && p[fim] != inicial)
+                ++fim;
+            literal(i, fim - i);
+            i = fim < n ? fim + 1 : n;
+            break;
+        }
+        default:
+            literal(pos, 1);
+        }
+    }
+}
+
+void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &config, QString &saida,
+                           int nivel) const {
+    if (nivel >= 2)
+        return;
+    auto aninhado = [&](const QString &picture) {
+        TPictureData(picture).formata(d, config, saida, nivel + 1);
+    };
+    for (const Passo &s : m_passos) {
+        switch (s.tipo) {
+        case Passo::Literal:
+            saida.append(m_textos.constData() + s.inicio, s.tamanho);
+            break;
+        case Passo::Ano2:
+            numero(saida, d.ano % 100, 2);
+            break;
+        case Passo::Ano4:
+            numero(saida, d.ano, 4);
+            break;
+        case Passo::Mes:
+            numero(saida, d.mes, s.digitos);
+            break;
+        case Passo::MesCurto:
+            saida += nome(config.MesesCurtos, d.mes - 1);
+            break;
+        case Passo::MesLongo:
+            saida += nome(config.MesesLongos, d.mes - 1);
+            break;
+        case Passo::Dia:
+            numero(saida, d.dia, s.digitos);
+            break;
+        case Passo::DiaCurto:
+            saida += nome(config.DiasCurtos, d.diaSemana - 1);
+            break;
+        case Passo::DiaLongo:
+            saida += nome(config.DiasLongos, d.diaSemana - 1);
+            break;
+        case Passo::DataCurta:
+            aninhado(config.DataCurta);
+            break;
+        case Passo::DataLonga:
+            aninhado(config.DataLonga);
+            break;
+        case Passo::Hora: {
+            int h = d.hora;
+            if (s.doze)
+                h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+            numero(saida, h, s.digitos);
+            break;
+        }
+        case Passo::Minuto:
+            numero(saida, d.minuto, s.digitos);
+            break;
+        case Passo::Segundo:
+            numero(saida, d.segundo, s.digitos);
+            break;
+        case Passo::Milissegundo:
+            numero(saida, d.milissegundo, s.digitos);
+            break;
+        case Passo::HoraCurta:
+            aninhado(config.HoraCurta);
+            break;
+        case Passo::HoraLonga:
+            aninhado(config.HoraLonga);
+            break;
+        case Passo::AmPm:
+            saida.append(m_textos.constData() + s.inicio + (d.hora >= 12 ? s.tamanho : 0),
+                         s.tamanho);
+            break;
+        case Passo::AmPmLocal:
+            saida += d.hora < 12 ? config.TextoAM : config.TextoPM;
+            break;
+        case Passo::DataEHora:
+            aninhado(config.DataCurta);
+            if (d.hora != 0 || d.minuto != 0 || d.segundo != 0) {
+                saida += QLatin1Char(' ');
+                aninhado(config.HoraLonga);
+            }
+            break;
+        case Passo::SeparadorData:
+            if (!config.SeparadorData.isNull())
+                saida += config.SeparadorData;
+            break;
+        case Passo::SeparadorHora:
+            if (!config.SeparadorHora.isNull())
+                saida += config.SeparadorHora;
+            break;
+        }
+    }
+}
+
+void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
+                           QString &saida) const {
+    saida.resize(0);
+    formata(partes, config, saida, 0);
+}
+
+void TPictureData::Formata(double valor, const TConfigRegional &config, QString &saida) const {
+    TPartesDataHora partes;
+    if (!DecompoeDataHora(valor, partes))
+        GeraErro(QStringLiteral("Valor de data e hora inválido: ") +
+                 QString::number(valor, 'g', 17));
+    Formata(partes, config, saida);
+}
+
+QString TPictureData::Formata(double valor, const TConfigRegional &config) const {
+    QString saida;
+    Formata(valor, config, saida);
+    return saida;
+}
+
+QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config) {
+    return TPictureData(picture).Formata(valor, config);
 }

@@ -7,6 +7,8 @@
 // The QDateTime side carries the wall-clock value in UTC, so that no
 // daylight-saving gap of the local zone moves a stored time.
 #include <QDateTime>
+#include <QString>
+#include <vector>
 
 // Civil parts of a date-time, the way the formatting code needs them.
 struct TPartesDataHora {
@@ -35,3 +37,72 @@ double CompoeDataHora(int ano, int mes, int dia, int hora = 0, int minuto = 0, i
 double DataHoraParaDelphi(const QDateTime &dataHora);
 double DataParaDelphi(const QDate &data);
 QDateTime DelphiParaDataHora(double valor);
+
+// ---------------------------------------------------------------------------
+// Date picture: "dd/mm/yyyy", "hh:nn:ss", "c", "ddddd", "am/pm"...  Specifiers
+// are read without regard to case; "m" right after an hour specifier means
+// minutes; text between quotes and every other character print as they are.
+// The picture is read once into a list of steps, so a report that prints a
+// column many times pays the reading once.
+
+struct TConfigRegional;
+
+class TPictureData {
+public:
+    explicit TPictureData(const QString &picture = {});
+
+    const QString &Picture() const { return m_picture; }
+    // Fails with EErro for NaN, infinities and dates out of 0001..9999.
+    QString Formata(double valor, const TConfigRegional &config) const;
+    // As above, writing into saida (its capacity is reused).
+    void Formata(double valor, const TConfigRegional &config, QString &saida) const;
+    void Formata(const TPartesDataHora &partes, const TConfigRegional &config,
+                 QString &saida) const;
+
+    struct Passo {
+        enum Tipo : unsigned char {
+            Literal, // texto[inicio, inicio + tamanho)
+            Ano2,
+            Ano4,
+            Mes,
+            MesCurto,
+            MesLongo,
+            Dia,
+            DiaCurto,
+            DiaLongo,
+            DataCurta,
+            DataLonga,
+            Hora,
+            Minuto,
+            Segundo,
+            Milissegundo,
+            HoraCurta,
+            HoraLonga,
+            AmPm,      // two literal texts: morning at inicio, afternoon at inicio + tamanho
+            AmPmLocal, // the locale's morning/afternoon texts
+            DataEHora, // "c"
+            SeparadorData,
+            SeparadorHora,
+        };
+        Tipo tipo = Literal;
+        unsigned char digitos = 0; // minimum digits of a number
+        bool doze = false;         // hour on the 12-hour clock
+        int inicio = 0, tamanho = 0;
+    };
+
+private:
+    // Formats at a nesting depth: the locale's own formats ("ddddd", "t", "c")
+    // are formatted one level down, and nothing deeper, so a locale format
+    // that names itself cannot recurse.
+    void formata(const TPartesDataHora &partes, const TConfigRegional &config, QString &saida,
+                 int nivel) const;
+
+    QString m_picture;
+    QString m_textos; // literal texts the steps point into
+    std::vector<Passo> m_passos;
+};
+
+// The date picture applied to a date-time value with the given settings.
+// Fails with EErro for a value that is not a date (NaN, infinities, dates out
+// of 0001..9999).
+QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config);

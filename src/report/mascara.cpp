@@ -1,0 +1,501 @@
+#include "report/mascara.h"
+
+#include "base/uutils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+// The decimal digits of a number's magnitude: 0.d0 d1 ... d(n-1) x 10^expoente,
+// without trailing zeros; zero has no digits.  Numbers are first written with
+// 18 significant digits and then rounded on those decimal digits, halves away
+// from zero, which is how an accountant rounds 2,25 to 2,3 on paper.
+struct TDigitosDecimais {
+    char dig[20];
+    int n = 0;
+    int expoente = 0;
+};
+
+namespace {
+constexpr int Precisao = 18;
+constexpr int PrecisaoGeral = 15;
+
+void tiraZeros(TDigitosDecimais &d) {
+    while (d.n > 0 && d.dig[d.n - 1] == '0')
+        --d.n;
+    if (d.n == 0)
+        d.expoente = 0;
+}
+
+// |v| with 18 significant digits; v is finite.
+void decimal18(double v, TDigitosDecimais &d) {
+    v = std::fabs(v);
+    d.n = 0;
+    d.expoente = 0;
+    if (v == 0)
+        return;
+    char buf[48];
+    const auto r =
+        std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, Precisao - 1);
+    // buf holds "d.ddddddddddddddddde[+-]XXX".
+    d.dig[0] = buf[0];
+    std::memcpy(d.dig + 1, buf + 2, Precisao - 1);
+    d.n = Precisao;
+    const char *e = buf + 2 + (Precisao - 1) + 1;
+    int expoente = 0;
+    std::from_chars(*e == '+' ? e + 1 : e, r.ptr, expoente);
+    d.expoente = expoente + 1;
+    tiraZeros(d);
+}
+
+// Keeps the first k digits, rounding halves away from zero.
+void arredonda(TDigitosDecimais &d, long long k) {
+    if (k >= d.n)
+        return;
+    if (k < 0) {
+        d.n = 0;
+        d.expoente = 0;
+        return;
+    }
+    const bool sobe = d.dig[k] >= '5';
+    d.n = static_cast<int>(k);
+    if (sobe) {
+        int j = d.n - 1;
+        while (j >= 0 && d.dig[j] == '9')
+            --j;
+        if (j < 0) {
+            d.dig[0] = '1';
+            d.n = 1;
+            ++d.expoente;
+        } else {
+            ++d.dig[j];
+            d.n = j + 1;
+        }
+    }
+    tiraZeros(d);
+}
+
+// Writes the general format at o, returning the end.  Room: 40 characters.
+QChar *geral(double valor, const TConfigRegional &config, QChar *o) {
+    auto escreve = [&o](const char *s) {
+        while (*s)
+            *o++ = QLatin1Char(*s++);
+    };
+    if (std::isnan(valor)) {
+        escreve("NAN");
+        return o;
+    }
+    if (std::isinf(valor)) {
+        escreve(valor < 0 ? "-INF" : "INF");
+        return o;
+    }
+    TDigitosDecimais d;
+    decimal18(valor, d);
+    arredonda(d, PrecisaoGeral);
+    if (d.n == 0) {
+        *o++ = QLatin1Char('0');
+        return o;
+    }
+    if (valor < 0)
+        *o++ = QLatin1Char('-');
+    if (d.expoente > PrecisaoGeral || d.expoente < -4) {
+        *o++ = QLatin1Char(d.dig[0]);
+        if (d.n > 1) {
+            *o++ = config.SeparadorDecimal;
+            for (int k = 1; k < d.n; ++k)
+                *o++ = QLatin1Char(d.dig[k]);
+        }
+        *o++ = QLatin1Char('E');
+        char buf[8];
+        const auto r = std::to_chars(buf, buf + sizeof buf, d.expoente - 1);
+        for (const char *p = buf; p < r.ptr; ++p)
+            *o++ = QLatin1Char(*p);
+        return o;
+    }
+    int k = 0;
+    if (d.expoente <= 0) {
+        *o++ = QLatin1Char('0');
+    } else {
+        for (int pos = 0; pos < d.expoente; ++pos)
+            *o++ = QLatin1Char(pos < d.n ? d.dig[k++] : '0');
+    }
+    if (k < d.n) {
+        *o++ = config.SeparadorDecimal;
+        for (int z = d.expoente; z < 0; ++z)
+            *o++ = QLatin1Char('0');
+        while (k < d.n)
+            *o++ = QLatin1Char(d.dig[k++]);
+    }
+    return o;
+}
+
+// Position just past the quoted text that starts at i (a quote character);
+// an unterminated quote runs to the end.
+qsizetype fimAspas(const QString &p, qsizetype i) {
+    const QChar aspa = p[i];
+    qsizetype j = i + 1;
+    while (j < p.size() && p[j] != aspa)
+        ++j;
+    return j < p.size() ? j + 1 : j;
+}
+
+// A few compiled pictures per thread: a report prints the same few masks
+// over and over.
+template <class T> const T &compilado(const QString &texto) {
+    constexpr int N = 8;
+    thread_local std::unique_ptr<T> cache[N];
+    thread_local int proximo = 0;
+    for (const auto &c : cache)
+        if (c && c->Picture() == texto)
+            return *c;
+    auto &slot = cache[proximo];
+    proximo = (proximo + 1) % N;
+    slot = std::make_unique<T>(texto);
+    return *slot;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Numeric picture
+
+TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) {
+    const QString &p = m_picture;
+    const qsizetype n = p.size();
+    qsizetype i = 0;
+    for (int secao = 0; secao < 3 && i <= n; ++secao) {
+        Secao &s = m_secoes[secao];
+        const qsizetype inicio = i;
+        int primeiro = INT_MAX, ultimo = 0, posDecimal = -1, literais = 0;
+        auto literal = [&](qsizetype de, qsizetype tamanho) {
+            if (tamanho <= 0)
+                return;
+            if (!s.passos.empty() && s.passos.back().tipo == Passo::Literal &&
+                s.passos.back().inicio + s.passos.back().tamanho == m_textos.size()) {
+                s.passos.back().tamanho += static_cast<int>(tamanho);
+            } else {
+                Passo t;
+                t.inicio = static_cast<int>(m_textos.size());
+                t.tamanho = static_cast<int>(tamanho);
+                s.passos.push_back(t);
+            }
+            m_textos += p.mid(de, tamanho);
+            literais += static_cast<int>(tamanho);
+        };
+        while (i < n && p[i] != QLatin1Char(';')) {
+            const QChar c = p[i];
+            switch (c.unicode()) {
+            case u'0':
+                primeiro = std::min(primeiro, s.digitos);
+                ultimo = s.digitos + 1;
+                [[fallthrough]];
+            case u'#': {
+                ++s.digitos;
+                Passo t;
+                t.tipo = Passo::Digito;
+                s.passos.push_back(t);
+                ++i;
+                break;
+            }
+            case u'.':
+                if (posDecimal < 0)
+                    posDecimal = s.digitos;
+                ++i;
+                break;
+            case u',':
+                s.milhar = true;
+                ++i;
+                break;
+            case u'E':
+            case u'e':
+                if (i + 1 < n && (p[i + 1] == QLatin1Char('+') || p[i + 1] == QLatin1Char('-'))) {
+                    Passo t;
+                    t.tipo = Passo::Expoente;
+                    t.letra = c;
+                    t.sinalSempre = p[i + 1] == QLatin1Char('+');
+                    i += 2;
+                    while (i < n && p[i] == QLatin1Char('0')) {
+                        ++t.tamanho;
+                        ++i;
+                    }
+                    s.cientifica = true;
+                    s.limite += 2 + std::max(t.tamanho, 5);
+                    s.passos.push_back(t);
+                } else {
+                    literal(i++, 1);
+                }
+                break;
+            case u'"':
+            case u'\'': {
+                const qsizetype fim = fimAspas(p, i);
+                const bool fechada = fim <= n && fim > i + 1 && p[fim - 1] == c;
+                literal(i + 1, fim - i - 1 - (fechada ? 1 : 0));
+                i = fim;
+                break;
+            }
+            default:
+                literal(i++, 1);
+            }
+        }
+        s.existe = i > inicio;
+        if (posDecimal < 0)
+            posDecimal = s.digitos;
+        s.posDecimal = posDecimal;
+        s.ultimoZero = std::min(0, posDecimal - ultimo);
+        s.primeiroZero = primeiro == INT_MAX ? 0 : std::max(0, posDecimal - primeiro);
+        // Sign, every position with a separator after it, up to 19 more
+        // integer digits before the first position, exponents, literals.
+        s.limite += 1 + literais + 2 * (s.digitos + Precisao + 2) + 2;
+        ++i; // past the ";"
+    }
+}
+
+void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, bool menos,
+                                    const TConfigRegional &config, QString &saida) const {
+    saida.resize(s.limite);
+    QChar *const inicio = saida.data();
+    QChar *o = inicio;
+    if (menos)
+        *o++ = QLatin1Char('-');
+    const QChar milhar = config.SeparadorMilhar;
+    const bool comMilhar = s.milhar && !milhar.isNull();
+    int idx = 0;
+    bool decimalFeito = false;
+    long long delta = 0;
+    long long lugar = s.posDecimal; // integer places left, counting this one
+    if (!s.cientifica) {
+        delta = static_cast<long long>(d.expoente) - s.posDecimal;
+        if (delta > 0)
+            lugar = d.expoente;
+    }
+    // The decimal separator goes before the first decimal place, when a digit
+    // will follow it.
+    auto antes = [&]() {
+        if (lugar == 0 && !decimalFeito && (idx < d.n || s.ultimoZero < 0)) {
+            *o++ = config.SeparadorDecimal;
+            decimalFeito = true;
+        }
+    };
+    auto depois = [&](bool escreveu) {
+        if (escreveu && comMilhar && lugar > 1 && (lugar - 1) % 3 == 0)
+            *o++ = milhar;
+        --lugar;
+    };
+    auto digito = [&]() {
+        antes();
+        if (idx < d.n) {
+            *o++ = QLatin1Char(d.dig[idx++]);
+            depois(true);
+        } else if (lugar > s.ultimoZero) {
+            *o++ = QLatin1Char('0');
+            depois(true);
+        } else {
+            depois(false);
+        }
+    };
+    for (const Passo &t : s.passos) {
+        switch (t.tipo) {
+        case Passo::Literal:
+            std::copy_n(m_textos.constData() + t.inicio, t.tamanho, o);
+            o += t.tamanho;
+            break;
+        case Passo::Digito:
+            if (delta < 0) {
+                // A position left of the number's first digit: "0" prints.
+                ++delta;
+                antes();
+                const bool zero = lugar <= s.primeiroZero;
+                if (zero)
+                    *o++ = QLatin1Char('0');
+                depois(zero);
+            } else {
+                // The first position takes every digit the picture has no
+                // place for.
+                for (; delta > 0; --delta)
+                    digito();
+                digito();
+            }
+            break;
+        case Passo::Expoente: {
+            const int e = d.n == 0 ? 0 : d.expoente - s.posDecimal;
+            *o++ = t.letra;
+            if (e < 0)
+                *o++ = QLatin1Char('-');
+            else if (t.sinalSempre)
+                *o++ = QLatin1Char('+');
+            char buf[16];
+            const auto r = std::to_chars(buf, buf + sizeof buf, e < 0 ? -e : e);
+            for (auto z = r.ptr - buf; z < t.tamanho; ++z)
+                *o++ = QLatin1Char('0');
+            for (const char *c = buf; c < r.ptr; ++c)
+                *o++ = QLatin1Char(*c);
+            break;
+        }
+        }
+    }
+    saida.resize(o - inicio);
+}
+
+void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {
+    auto usaGeral = [&](double v) { FormatoGeral(v, config, saida); };
+    if (!std::isfinite(valor))
+        return usaGeral(valor);
+    // A missing or empty section for negatives or zero falls back on the
+    // positive one (negatives then print a "-" before it).
+    int secao = valor > 0 ? 0 : (valor < 0 ? 1 : 2);
+    auto efetiva = [&](int k) { return m_secoes[k].existe ? k : 0; };
+    int usada = efetiva(secao);
+    if (!m_secoes[usada].existe)
+        return usaGeral(valor);
+    TDigitosDecimais d;
+    decimal18(valor, d);
+    auto arredondaPara = [&d](const Secao &s) {
+        if (s.cientifica)
+            arredonda(d, std::clamp(s.digitos, 1, Precisao));
+        else
+            arredonda(d, static_cast<long long>(d.expoente) + (s.digitos - s.posDecimal));
+    };
+    arredondaPara(m_secoes[usada]);
+    if (!m_secoes[usada].cientifica && d.expoente > Precisao)
+        return usaGeral(valor);
+    if (d.n == 0 && secao != 2) {
+        // What rounds to zero prints as zero: the zero section, and no "-".
+        secao = 2;
+        usada = efetiva(2);
+        if (!m_secoes[usada].existe)
+            return usaGeral(0.0);
+    }
+    formataSecao(m_secoes[usada], d, secao == 1 && usada == 0, config, saida);
+}
+
+QString TPictureNumerica::Formata(double valor, const TConfigRegional &config) const {
+    QString saida;
+    Formata(valor, config, saida);
+    return saida;
+}
+
+QString FormataNumero(const QString &picture, double valor, const TConfigRegional &config) {
+    return compilado<TPictureNumerica>(picture).Formata(valor, config);
+}
+
+void FormatoGeral(double valor, const TConfigRegional &config, QString &saida) {
+    saida.resize(40);
+    QChar *const inicio = saida.data();
+    saida.resize(geral(valor, config, inicio) - inicio);
+}
+
+QString FormatoGeral(double valor, const TConfigRegional &config) {
+    QString saida;
+    FormatoGeral(valor, config, saida);
+    return saida;
+}
+
+// ---------------------------------------------------------------------------
+// Edit mask
+
+TMascaraEdicao::TMascaraEdicao(const QString &mascara) {
+    const qsizetype n = mascara.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = mascara[i];
+        switch (c.unicode()) {
+        case u'\\':
+            // The next character is a literal; a "\" that ends the mask
+            // escapes nothing.
+            if (i + 1 < n)
+                m_passos.push_back({Literal, mascara[++i]});
+            break;
+        case u'!':
+            m_daDireita = true;
+            break;
+        case u'<':
+        case u'>':
+            break;
+        case u'0':
+        case u'L':
+        case u'A':
+        case u'C':
+        case u'9':
+        case u'#':
+        case u'l':
+        case u'a':
+        case u'c':
+            m_passos.push_back({Entrada, c});
+            break;
+        case u'/':
+            m_passos.push_back({SeparadorData, c});
+            break;
+        case u':':
+            m_passos.push_back({SeparadorHora, c});
+            break;
+        default:
+            m_passos.push_back({Literal, c});
+        }
+    }
+}
+
+QString TMascaraEdicao::Aplica(const QString &valor, const TConfigRegional &config) const {
+    auto literal = [&config](const Passo &p) {
+        switch (p.tipo) {
+        case SeparadorData:
+            return config.SeparadorData;
+        case SeparadorHora:
+            return config.SeparadorHora;
+        default:
+            return p.literal;
+        }
+    };
+    const qsizetype n = valor.size();
+    QString saida;
+    saida.reserve(static_cast<qsizetype>(m_passos.size()) + n);
+    if (!m_daDireita) {
+        qsizetype i = 0;
+        for (const Passo &p : m_passos) {
+            if (p.tipo == Entrada)
+                saida += i < n ? valor[i++] : QLatin1Char(' ');
+            else if (!literal(p).isNull())
+                saida += literal(p);
+        }
+        saida += QStringView(valor).mid(i);
+        return saida;
+    }
+    // From the right end of both: built backwards, then turned round.
+    qsizetype j = n;
+    for (auto it = m_passos.rbegin(); it != m_passos.rend(); ++it) {
+        if (it->tipo == Entrada)
+            saida += j > 0 ? valor[--j] : QLatin1Char(' ');
+        else if (!literal(*it).isNull())
+            saida += literal(*it);
+    }
+    std::reverse(saida.begin(), saida.end());
+    saida.prepend(QStringView(valor).left(j));
+    return saida;
+}
+
+QString AplicaMascaraEdicao(const QString &mascara, const QString &valor,
+                            const TConfigRegional &config) {
+    return TMascaraEdicao(mascara).Aplica(valor, config);
+}
+
+// ---------------------------------------------------------------------------
+// Choice
+
+bool MascaraEscolha(const QString &mascara, QString *verdadeiro, QString *falso) {
+    const TStringArray partes = Separa(mascara, QLatin1Char('|'));
+    if (partes.size() != 2)
+        return false;
+    if (verdadeiro)
+        *verdadeiro = partes[0];
+    if (falso)
+        *falso = partes[1];
+    return true;
+}
+
+QString FormataTextoMascara(const QString &mascara, const QString &texto, bool logico,
+                            const TConfigRegional &config) {
+    QString sim, nao;
+    if (MascaraEscolha(mascara, &sim, &nao))
+        return logico ? sim : nao;
+    return AplicaMascaraEdicao(mascara, texto, config);
+}
