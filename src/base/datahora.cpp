@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace {
 constexpr long long MsPorDia = 86400000LL;
@@ -407,5 +408,16 @@ QString TPictureData::Formata(double valor, const TConfigRegional &config) const
 }
 
 QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config) {
-    return TPictureData(picture).Formata(valor, config);
+    // A few compiled pictures per thread: a report prints the same few masks
+    // row after row.
+    constexpr int N = 8;
+    thread_local std::unique_ptr<TPictureData> cache[N];
+    thread_local int proximo = 0;
+    for (const auto &c : cache)
+        if (c && c->Picture() == picture)
+            return c->Formata(valor, config);
+    auto &slot = cache[proximo];
+    proximo = (proximo + 1) % N;
+    slot = std::make_unique<TPictureData>(picture);
+    return slot->Formata(valor, config);
 }
