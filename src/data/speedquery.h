@@ -1,0 +1,154 @@
+#pragma once
+// The lightweight query of the report engine: TSpeedDataset/TSpeedQuery with
+// their thin field wrappers TSpeedField/TFieldDb, running straight on the
+// server statement's cursor without a client-side copy of the rows.
+#include "data/dataset.h"
+
+class TSpeedField {
+public:
+    explicit TSpeedField(const QString &nome) : m_nome(nome) {}
+    virtual ~TSpeedField() = default;
+    const QString &FieldName() const { return m_nome; }
+
+    virtual QString AsString() const = 0;
+    virtual void SetAsString(const QString &v) = 0;
+    virtual int AsInteger() const = 0;
+    virtual void SetAsInteger(int v) = 0;
+    virtual bool AsBoolean() const = 0;
+    virtual void SetAsBoolean(bool v) = 0;
+    virtual double AsFloat() const = 0;
+    virtual void SetAsFloat(double v) = 0;
+    // Days since 30 December 1899, the time as fraction.
+    virtual double AsDateTime() const = 0;
+    virtual void SetAsDateTime(double v) = 0;
+    virtual TFieldType DataType() const = 0;
+    virtual void SetDataType(TFieldType) = 0;
+    virtual QVariant AsVariant() const = 0;
+    virtual void SetAsVariant(const QVariant &v) = 0;
+    virtual QString DisplayText() const = 0;
+    virtual TFieldKind FieldKind() const = 0;
+    virtual void Clear() = 0;
+    virtual bool IsNull() const = 0;
+
+protected:
+    QString m_nome;
+};
+
+// Forwards every operation to a field of a framework dataset (not owned).
+class TFieldDb final : public TSpeedField {
+public:
+    explicit TFieldDb(TField *campo)
+        : TSpeedField(campo ? campo->FieldName() : QString()), m_campo(campo) {}
+    TField *Field() const { return m_campo; }
+    void SetField(TField *campo) {
+        m_campo = campo;
+        m_nome = campo->FieldName();
+    }
+
+    QString AsString() const override { return m_campo->AsString(); }
+    void SetAsString(const QString &v) override { m_campo->SetAsString(v); }
+    int AsInteger() const override { return m_campo->AsInteger(); }
+    void SetAsInteger(int v) override { m_campo->SetAsInteger(v); }
+    bool AsBoolean() const override { return m_campo->AsBoolean(); }
+    void SetAsBoolean(bool v) override { m_campo->SetAsBoolean(v); }
+    double AsFloat() const override { return m_campo->AsFloat(); }
+    void SetAsFloat(double v) override { m_campo->SetAsFloat(v); }
+    double AsDateTime() const override { return m_campo->AsDateTime(); }
+    void SetAsDateTime(double v) override { m_campo->SetAsDateTime(v); }
+    TFieldType DataType() const override { return m_campo->DataType(); }
+    void SetDataType(TFieldType) override {}
+    QVariant AsVariant() const override { return m_campo->AsVariant(); }
+    void SetAsVariant(const QVariant &v) override { m_campo->SetAsVariant(v); }
+    QString DisplayText() const override { return m_campo->DisplayText(); }
+    TFieldKind FieldKind() const override { return m_campo->FieldKind(); }
+    void Clear() override { m_campo->Clear(); }
+    bool IsNull() const override { return m_campo->IsNull(); }
+
+private:
+    TField *m_campo;
+};
+
+class TSpeedDataset : public QObject {
+public:
+    TSpeedDataset() = default;
+    ~TSpeedDataset() override;
+
+    virtual bool Active() const = 0;
+    virtual void SetActive(bool valor) = 0;
+    virtual TSpeedField *Fields(int i) const { return m_campos.at(size_t(i)).get(); }
+    virtual int RecNo() const = 0;
+    virtual void SetRecNo(int n) = 0;
+    virtual bool Bof() const = 0;
+    virtual bool Eof() const = 0;
+    virtual void Next() = 0;
+    virtual void Prior() = 0;
+    virtual int MoveBy(int distancia) = 0;
+    virtual void First() = 0;
+    virtual void Last() = 0;
+    virtual bool Locate(const QString &campos, const QVariant &valores, TLocateOptions opcoes) = 0;
+    virtual int RecordCount() = 0;
+
+    void ClearFields() { m_campos.clear(); }
+    int FieldCount() const { return int(m_campos.size()); }
+    // By name, without regard to the case of A-Z; nullptr when absent.
+    TSpeedField *FindField(const QString &nome) const;
+    // As FindField; absence raises "Campo não encontrado: " and the quoted name.
+    TSpeedField *FieldByName(const QString &nome) const;
+    void Open() { SetActive(true); }
+    void Close() { SetActive(false); }
+
+protected:
+    std::vector<std::unique_ptr<TSpeedField>> m_campos;
+};
+
+class TSpeedQuery : public TSpeedDataset {
+public:
+    TSpeedQuery() = default;
+    ~TSpeedQuery() override;
+
+    TDataBaseReg *DataBase() const { return m_banco; }
+    // A new connection frees the fields and the statement and makes a new
+    // statement: read-only, forward-only, no changes allowed.
+    void SetDataBase(TDataBaseReg *banco);
+    // The statement, or nullptr while there is no connection.
+    TComandoSql *Statement() const { return m_comando.get(); }
+
+    QStringList Sql() const;
+    void SetSql(const QStringList &linhas);
+    void SetSql(const QString &texto) { SetSql(texto.split(QLatin1Char('\n'))); }
+
+    TParams &Params() { return m_params; }
+    // Params := the statement's placeholders, in order (name, type, direction).
+    void ReadParams();
+    // The statement's placeholders, by position, take type and value of the
+    // Params entry at the same position.
+    void WriteParams();
+
+    void SetUnidirectional(bool valor);
+    void FetchAll();
+
+    bool Active() const override;
+    void SetActive(bool valor) override;
+    int RecNo() const override;
+    void SetRecNo(int n) override;
+    bool Bof() const override;
+    bool Eof() const override;
+    void Next() override;
+    void Prior() override;
+    int MoveBy(int distancia) override;
+    void First() override;
+    void Last() override;
+    bool Locate(const QString &campos, const QVariant &valores, TLocateOptions opcoes) override;
+    int RecordCount() override;
+
+    // Client-side append on a statement switched to cached updates.
+    void Append();
+    void Post();
+
+private:
+    TComandoSql &Comando() const;
+
+    QPointer<TDataBaseReg> m_banco;
+    std::unique_ptr<TComandoSql> m_comando;
+    TParams m_params;
+};
