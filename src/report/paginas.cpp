@@ -1,0 +1,431 @@
+#include "report/paginas.h"
+
+#include "base/ansi.h"
+#include "base/erro.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kErroPaginas = QStringLiteral("Falha ao abrir arquivo de paginas de relatório");
+const QString kErroIndice =
+    QStringLiteral("Falha ao abrir arquivo de índice de paginas de relatório");
+
+// Writes are buffered up to this size before they reach the file.
+constexpr qsizetype kBuffer = 64 * 1024;
+constexpr std::uint64_t kMaximoArquivo = 0xFFFFFFFFull;
+
+void Poe16(char *p, std::uint16_t v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>(v >> 8);
+}
+void Poe32(char *p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i)
+        p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+std::uint16_t Le16(const char *p) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(p[0]) |
+                                      (static_cast<unsigned char>(p[1]) << 8));
+}
+std::uint32_t Le32(const char *p) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(p[i]);
+    return v;
+}
+
+std::uint16_t Limita16(int v) {
+    return static_cast<std::uint16_t>(v < 0 ? 0
+                                            : (v > MaximoCampoRegistro ? MaximoCampoRegistro : v));
+}
+
+// Everything is written or an error is raised; short writes are retried.
+bool EscreveTudo(int fd, const char *dados, std::uint64_t n, std::uint64_t posicao) {
+    while (n > 0) {
+        const ssize_t w = ::pwrite(fd, dados, n, static_cast<off_t>(posicao));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        dados += w;
+        n -= static_cast<std::uint64_t>(w);
+        posicao += static_cast<std::uint64_t>(w);
+    }
+    return true;
+}
+
+QByteArray LeEm(int fd, std::uint64_t tamanho, std::uint64_t posicao, std::uint64_t n) {
+    if (fd < 0 || posicao >= tamanho)
+        return {};
+    n = std::min(n, tamanho - posicao);
+    QByteArray b(static_cast<qsizetype>(n), Qt::Uninitialized);
+    std::uint64_t lido = 0;
+    while (lido < n) {
+        const ssize_t r =
+            ::pread(fd, b.data() + lido, n - lido, static_cast<off_t>(posicao + lido));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            break;
+        lido += static_cast<std::uint64_t>(r);
+    }
+    b.truncate(static_cast<qsizetype>(lido));
+    return b;
+}
+
+std::uint64_t TamanhoFd(int fd) {
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || st.st_size < 0)
+        return 0;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+// Opens and locks one file; -1 when either fails.  The file is emptied only
+// after the lock is held, so a refused second run leaves the first one's
+// files intact.
+int AbreComTrava(const QString &caminho, bool escrita) {
+    const QByteArray nome = QFile::encodeName(caminho);
+    const int flags = escrita ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(nome.constData(), flags, 0644);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, (escrita ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
+        (escrita && ::ftruncate(fd, 0) != 0)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+QByteArray TCabecalhoPaginas::Serializa() const {
+    QByteArray b(TamanhoCabecalhoPaginas, '\0');
+    char *p = b.data();
+    Poe16(p, static_cast<std::uint16_t>(Largura & 0xFFFF));
+    Poe16(p + 2, static_cast<std::uint16_t>(Altura & 0xFFFF));
+    p[4] = E8LinhasPol ? 1 : 0;
+    p[5] = static_cast<char>(ModeloImpressora);
+    p[6] = Continuo ? 1 : 0;
+    p[7] = RelsContinuo ? 1 : 0;
+    p[8] = Continuacao ? 1 : 0;
+    const QByteArray porta = TextoParaAnsi(Porta).left(TamanhoMaximoPorta);
+    p[9] = static_cast<char>(porta.size());
+    std::copy(porta.begin(), porta.end(), p + 10);
+    return b;
+}
+
+TCabecalhoPaginas TCabecalhoPaginas::Le(QByteArrayView bytes) {
+    if (bytes.size() < TamanhoCabecalhoPaginas)
+        GeraErro(QStringLiteral("Cabeçalho de paginas de relatório incompleto"));
+    const char *p = bytes.data();
+    auto flag = [](char c) {
+        if (c != 0 && c != 1)
+            GeraErro(QStringLiteral("Cabeçalho de paginas de relatório inválido"));
+        return c == 1;
+    };
+    TCabecalhoPaginas c;
+    c.Largura = Le16(p);
+    c.Altura = Le16(p + 2);
+    c.E8LinhasPol = flag(p[4]);
+    const auto modelo = static_cast<unsigned char>(p[5]);
+    if (modelo > miFile)
+        GeraErro(QStringLiteral("Cabeçalho de paginas de relatório inválido"));
+    c.ModeloImpressora = static_cast<TModeloImpressora>(modelo);
+    c.Continuo = flag(p[6]);
+    c.RelsContinuo = flag(p[7]);
+    c.Continuacao = flag(p[8]);
+    const auto n = static_cast<unsigned char>(p[9]);
+    if (n > TamanhoMaximoPorta)
+        GeraErro(QStringLiteral("Cabeçalho de paginas de relatório inválido"));
+    c.Porta = AnsiParaTexto(QByteArrayView(p + 10, n));
+    return c;
+}
+
+QString JuntaLinhasRegistro(const QStringList &linhas) {
+    QString t;
+    for (const QString &l : linhas) {
+        t += l;
+        t += QLatin1String("\r\n");
+    }
+    return t;
+}
+
+QByteArray CodificaRegistro(const TRegistroTexto &r) {
+    if (r.TipoImpressao < 0 || r.TipoImpressao >= NumeroTiposImpressao)
+        GeraErro(QStringLiteral("Tipo de impressão inválido no registro de página: %1")
+                     .arg(r.TipoImpressao));
+    if (r.Alinhamento < 0 || r.Alinhamento > 2)
+        GeraErro(
+            QStringLiteral("Alinhamento inválido no registro de página: %1").arg(r.Alinhamento));
+    if (r.Linha < 0 || r.Linha > MaximoCampoRegistro || r.Coluna < 0 ||
+        r.Coluna > MaximoCampoRegistro)
+        GeraErro(QStringLiteral("Posição fora dos limites da página: linha %1, coluna %2")
+                     .arg(r.Linha + 1)
+                     .arg(r.Coluna));
+    QByteArray texto = TextoParaAnsi(r.Texto);
+    if (texto.size() > MaximoCampoRegistro) {
+        // Keep whole lines: the last CR LF that fits ends the text.  A first
+        // line longer than that is cut and closed with its own CR LF; no line
+        // can show more than 65535 characters anyway.
+        const qsizetype q = texto.lastIndexOf("\r\n", MaximoCampoRegistro - 2);
+        if (q >= 0)
+            texto.truncate(q + 2);
+        else {
+            texto.truncate(MaximoCampoRegistro - 2);
+            texto += "\r\n";
+        }
+    }
+    QByteArray b(TamanhoCabecaRegistro, '\0');
+    char *p = b.data();
+    Poe16(p, static_cast<std::uint16_t>(texto.size()));
+    p[2] = static_cast<char>(r.TipoImpressao);
+    Poe16(p + 3, Limita16(r.Altura));
+    Poe16(p + 5, Limita16(r.Largura));
+    Poe16(p + 7, static_cast<std::uint16_t>(r.Linha));
+    Poe16(p + 9, static_cast<std::uint16_t>(r.Coluna));
+    p[11] = static_cast<char>(r.Alinhamento);
+    b += texto;
+    return b;
+}
+
+QList<TRegistroPagina> DecodificaRegistros(QByteArrayView bloco, std::uint64_t inicio,
+                                           std::uint64_t fim) {
+    QList<TRegistroPagina> registros;
+    const auto tamanho = static_cast<std::uint64_t>(bloco.size());
+    std::uint64_t pos = inicio;
+    while (pos < fim && pos <= tamanho && tamanho - pos >= TamanhoCabecaRegistro) {
+        const char *p = bloco.data() + pos;
+        const std::uint16_t n = Le16(p);
+        if (tamanho - pos - TamanhoCabecaRegistro < n)
+            break;
+        TRegistroPagina r;
+        r.TipoImpressao = static_cast<std::uint8_t>(p[2]);
+        r.Altura = Le16(p + 3);
+        r.Largura = Le16(p + 5);
+        r.Linha = Le16(p + 7);
+        r.Coluna = Le16(p + 9);
+        r.Alinhamento = static_cast<std::uint8_t>(p[11]);
+        r.Texto = QByteArray(p + TamanhoCabecaRegistro, n);
+        registros.append(std::move(r));
+        pos += TamanhoCabecaRegistro + n;
+    }
+    return registros;
+}
+
+QString DiretorioPaginasPadrao() {
+    return EscolheDiretorioPaginas(QCoreApplication::applicationDirPath());
+}
+
+QString EscolheDiretorioPaginas(const QString &programa) {
+    if (!programa.isEmpty() && ::access(QFile::encodeName(programa).constData(), W_OK) == 0)
+        return programa;
+    const QString dados = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                          QStringLiteral("/tarvo-ziduriv");
+    QDir().mkpath(dados);
+    return dados;
+}
+
+TArquivoPaginas::TArquivoPaginas(QString diretorio) : m_diretorio(std::move(diretorio)) {}
+
+TArquivoPaginas::~TArquivoPaginas() {
+    try {
+        Fecha();
+    } catch (...) {
+        // A destructor must not throw; the data that could not be written is lost
+        // with the run that is being discarded.
+    }
+}
+
+QString TArquivoPaginas::CaminhoPaginas() const {
+    return QDir(m_diretorio).filePath(QStringLiteral("paginas.rrl"));
+}
+QString TArquivoPaginas::CaminhoIndice() const {
+    return QDir(m_diretorio).filePath(QStringLiteral("paginas.idx"));
+}
+
+void TArquivoPaginas::Cria(const TCabecalhoPaginas &cabecalho) {
+    Fecha();
+    m_fdPaginas = AbreComTrava(CaminhoPaginas(), true);
+    if (m_fdPaginas < 0)
+        GeraErro(kErroPaginas);
+    m_fdIndice = AbreComTrava(CaminhoIndice(), true);
+    if (m_fdIndice < 0) {
+        ::close(m_fdPaginas);
+        m_fdPaginas = -1;
+        GeraErro(kErroIndice);
+    }
+    m_escrita = true;
+    m_fimPaginas = 0;
+    m_fimIndice = 0;
+    m_bufPaginas = cabecalho.Serializa();
+    m_fimPaginas = TamanhoCabecalhoPaginas;
+    Descarrega();
+}
+
+void TArquivoPaginas::AbreLeitura() {
+    Fecha();
+    m_fdPaginas = AbreComTrava(CaminhoPaginas(), false);
+    if (m_fdPaginas < 0)
+        GeraErro(kErroPaginas);
+    m_fdIndice = AbreComTrava(CaminhoIndice(), false);
+    if (m_fdIndice < 0) {
+        ::close(m_fdPaginas);
+        m_fdPaginas = -1;
+        GeraErro(kErroIndice);
+    }
+    m_escrita = false;
+    m_fimPaginas = TamanhoFd(m_fdPaginas);
+    m_fimIndice = TamanhoFd(m_fdIndice);
+}
+
+void TArquivoPaginas::Fecha() {
+    if (!Aberto())
+        return;
+    bool ok = true;
+    try {
+        Descarrega();
+    } catch (const EErro &) {
+        ok = false;
+    }
+    ::close(m_fdPaginas); // closing releases the lock
+    ::close(m_fdIndice);
+    m_fdPaginas = m_fdIndice = -1;
+    m_bufPaginas.clear();
+    m_bufIndice.clear();
+    m_escrita = false;
+    if (!ok)
+        GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
+}
+
+void TArquivoPaginas::VerificaAberto() const {
+    if (!Aberto())
+        GeraErro(QStringLiteral("Arquivo de paginas de relatório não está aberto"));
+}
+
+void TArquivoPaginas::Descarrega() {
+    if (!m_escrita)
+        return;
+    if (!m_bufPaginas.isEmpty()) {
+        const std::uint64_t pos = m_fimPaginas - static_cast<std::uint64_t>(m_bufPaginas.size());
+        if (!EscreveTudo(m_fdPaginas, m_bufPaginas.constData(),
+                         static_cast<std::uint64_t>(m_bufPaginas.size()), pos))
+            GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
+        m_bufPaginas.clear();
+    }
+    if (!m_bufIndice.isEmpty()) {
+        const std::uint64_t pos = m_fimIndice - static_cast<std::uint64_t>(m_bufIndice.size());
+        if (!EscreveTudo(m_fdIndice, m_bufIndice.constData(),
+                         static_cast<std::uint64_t>(m_bufIndice.size()), pos))
+            GeraErro(QStringLiteral("Falha ao gravar arquivo de índice de paginas de relatório"));
+        m_bufIndice.clear();
+    }
+}
+
+void TArquivoPaginas::MarcaInicioPagina() {
+    VerificaAberto();
+    if (!m_escrita)
+        GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
+    char e[4];
+    Poe32(e, static_cast<std::uint32_t>(m_fimPaginas));
+    m_bufIndice.append(e, 4);
+    m_fimIndice += 4;
+    if (m_bufIndice.size() >= kBuffer)
+        Descarrega();
+}
+
+void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro) {
+    VerificaAberto();
+    if (!m_escrita)
+        GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
+    const QByteArray b = CodificaRegistro(registro);
+    if (m_fimPaginas + static_cast<std::uint64_t>(b.size()) > kMaximoArquivo)
+        GeraErro(
+            QStringLiteral("Arquivo de paginas de relatório excedeu o tamanho máximo de 4 GiB"));
+    m_bufPaginas += b;
+    m_fimPaginas += static_cast<std::uint64_t>(b.size());
+    if (m_bufPaginas.size() >= kBuffer)
+        Descarrega();
+}
+
+std::uint64_t TArquivoPaginas::TamanhoPaginas() {
+    VerificaAberto();
+    Descarrega();
+    return TamanhoFd(m_fdPaginas);
+}
+
+std::uint64_t TArquivoPaginas::TamanhoIndice() {
+    VerificaAberto();
+    Descarrega();
+    return TamanhoFd(m_fdIndice);
+}
+
+int TArquivoPaginas::NumeroPaginas() {
+    const std::uint64_t n = TamanhoIndice() / 4;
+    return n > static_cast<std::uint64_t>(INT32_MAX) ? INT32_MAX : static_cast<int>(n);
+}
+
+TCabecalhoPaginas TArquivoPaginas::LeCabecalho() {
+    VerificaAberto();
+    Descarrega();
+    return TCabecalhoPaginas::Le(LePaginasEm(0, TamanhoCabecalhoPaginas));
+}
+
+QByteArray TArquivoPaginas::LePaginasEm(std::uint64_t posicao, std::uint64_t n) {
+    VerificaAberto();
+    Descarrega();
+    return LeEm(m_fdPaginas, TamanhoFd(m_fdPaginas), posicao, n);
+}
+
+QByteArray TArquivoPaginas::LeIndiceEm(std::uint64_t posicao, std::uint64_t n) {
+    VerificaAberto();
+    Descarrega();
+    return LeEm(m_fdIndice, TamanhoFd(m_fdIndice), posicao, n);
+}
+
+QByteArray TArquivoPaginas::LeIndice() {
+    return LeIndiceEm(0, TamanhoIndice());
+}
+
+bool TArquivoPaginas::LimitesPagina(int p, std::uint64_t &inicio, std::uint64_t &fim) {
+    const int n = NumeroPaginas();
+    if (p < 1 || p > n)
+        return false;
+    const QByteArray e = LeIndiceEm(static_cast<std::uint64_t>(p - 1) * 4, 8);
+    if (e.size() < 4)
+        return false;
+    inicio = Le32(e.constData());
+    fim = e.size() >= 8 ? Le32(e.constData() + 4) : TamanhoPaginas();
+    return true;
+}
+
+QByteArray TArquivoPaginas::BytesPagina(int p) {
+    std::uint64_t inicio = 0, fim = 0;
+    if (!LimitesPagina(p, inicio, fim) || fim <= inicio)
+        return {};
+    return LePaginasEm(inicio, fim - inicio);
+}
+
+QList<TRegistroPagina> TArquivoPaginas::LePagina(int p) {
+    std::uint64_t inicio = 0, fim = 0;
+    if (!LimitesPagina(p, inicio, fim))
+        return {};
+    const std::uint64_t tamanho = TamanhoPaginas();
+    if (inicio >= tamanho || fim <= inicio)
+        return {};
+    // The last record may run past the page's end by at most one whole record.
+    const std::uint64_t ate =
+        std::min(tamanho, std::min(fim, tamanho) + TamanhoCabecaRegistro + MaximoCampoRegistro);
+    const QByteArray bytes = LePaginasEm(inicio, ate - inicio);
+    return DecodificaRegistros(bytes, 0, fim - inicio);
+}
