@@ -11,6 +11,7 @@ chmod 755 "$pgdir"
 trap 'sh "$raiz/scripts/pg.sh" para "$pgdir"; rm -rf "$pgdir"' EXIT INT TERM
 if conn=$(sh scripts/pg.sh inicia "$pgdir"); then
   export ZIDURIV_PG="$conn"
+  sh site/cria_site_pg.sh "$conn" || echo "aviso: o site de demonstração não carregou no PostgreSQL" >&2
 else
   echo "aviso: PostgreSQL não iniciou; os testes dele serão ignorados" >&2
 fi
