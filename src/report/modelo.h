@@ -49,7 +49,14 @@ struct TRecParam {
 class TExpressaoBase {
 public:
     virtual ~TExpressaoBase() = default;
-    int Grupo = -1; // group level it totals over (index into CamposGrupo)
+    int Grupo = -1;         // group level it totals over (index into CamposGrupo)
+    bool Habilitada = true; // when false, Acumular does nothing
+
+    // Driven by the layout engine: start values, add the current row, the
+    // value now.  The defaults do nothing (an expression without entries).
+    virtual void Zerar() {}
+    virtual void Acumular() {}
+    virtual long double Calcular() { return 0; }
 };
 
 // Common part of texts and fields.
@@ -248,6 +255,9 @@ public:
     // RelsContinuo, so the run starts on that run's last page.  The rest of the
     // run state and the page store files are added by the layout engine.
     bool Continuacao = false;
+    int Pagina = 0;          // page being laid out in this run, from 1
+    int ContadorLinhas = 0;  // detail rows since the run started or the last group header
+    int ContadorPaginas = 0; // pages started since the engine was created; never reset
 
     // Compiles a group expression for a text.  Installed by the
     // group-expression unit; while it is empty only the text is kept.
