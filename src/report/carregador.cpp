@@ -185,6 +185,7 @@ void TRegRel::Carrega(const QString &arquivo) {
 
 void TRegRel::Carrega(const TRegIniFile &ini) {
     LimpaRelatorio();
+    m_relatorio.clear();
     MarcaCarga marca(m_carregando);
     Parametros.clear();
 
