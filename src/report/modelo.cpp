@@ -296,6 +296,11 @@ void TRegRel::RemoveSql(TRelSql *sql) {
     removeDaLista(m_sqls, sql);
 }
 
+void TRelSql::DefineConsulta(std::unique_ptr<TSpeedQuery> consulta) {
+    m_adaptador->SetDataSet(consulta.get());
+    m_consulta = std::move(consulta);
+}
+
 TExpressaoBase &TRegRel::Expressoes(int i) const {
     if (i < 0 || i >= NumeroExpressoes())
         ErroIndiceLista(i);

@@ -3,9 +3,11 @@
 // bands, the texts and fields placed on them, the named SQL instructions, the
 // group fields and the parameters.  Positions are in report units: lines from
 // 1 and character cells from 1.  No widgets here: the engine runs headless.
+#include "data/adapter.h"
 #include "report/tipos.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -213,12 +215,22 @@ public:
 
     bool ContemCampo(QStringView nome) const;
 
-    // The data adapter and the query (both owned) are added by the data-access
-    // layer; the query is created when the report is opened.
+    // The data source through which the engine reads the instruction's rows
+    // (fields by name, navigation); bound to the query when the report is
+    // opened.  Always present.
+    TDatasetsAdapter &Adaptador() const { return *m_adaptador; }
+    // The query, created the first time the report is opened; nullptr before
+    // and for an instruction whose SQL text is blank.
+    TSpeedQuery *Consulta() const { return m_consulta.get(); }
+    // Takes the query and binds the data source to it.
+    void DefineConsulta(std::unique_ptr<TSpeedQuery> consulta);
 
 private:
     TRegRel *m_relatorio;
     QString m_nome;
+    // The query outlives the adapter that points at it.
+    std::unique_ptr<TSpeedQuery> m_consulta;
+    std::unique_ptr<TDatasetsAdapter> m_adaptador = std::make_unique<TDatasetsAdapter>();
 };
 
 class TRegRel {
@@ -241,7 +253,8 @@ public:
     bool SumarioRodape = false;
     bool Continuo = false;
     bool RelsContinuo = false;
-    // The database connection (not owned) is added by the data-access layer.
+    // The database connection the SQL instructions run on (not owned).
+    QPointer<TDataBaseReg> Connection;
 
     std::function<void(int pagina)> OnNewPage;
     std::function<void(TRelBanda &banda)> OnNewBanda;
