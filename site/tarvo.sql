@@ -219,7 +219,7 @@ INSERT INTO itens_venda
 SELECT v.NUMERO, i.N, p.CODIGO, 1 + (v.NUMERO * i.N) % 12, p.PRECO,
        round((1 + (v.NUMERO * i.N) % 12) * p.PRECO, 2)
   FROM vendas v
-  JOIN numeros i ON i.N <= 1 + v.NUMERO % 4
+  JOIN numeros i ON i.N <= 4 AND i.N <= 1 + v.NUMERO % 4
   JOIN produtos p ON p.CODIGO = 1 + (v.NUMERO * 13 + i.N * 71) % 240;
 
 UPDATE vendas SET VALOR_TOTAL = (SELECT round(sum(i.VALOR), 2) FROM itens_venda i WHERE i.NUMERO = vendas.NUMERO);

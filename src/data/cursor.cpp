@@ -30,6 +30,7 @@ void TCursor::Abre(std::unique_ptr<TDriverComando> comando, const QList<TValorPa
     m_qtd = 0;
     m_primeiro = 1;
     m_fimFonte = false;
+    m_total = -1;
     m_posicao = 0;
     m_atual = nullptr;
     try {
@@ -240,15 +241,19 @@ int TCursor::RecordCount() {
         naoAberto();
     if (m_posicao == 0 && !m_inserindo)
         return 0;
-    if (!m_fimFonte) {
+    if (m_fimFonte)
+        return int(Ultimo());
+    if (m_total < 0) {
         // Reading to the end costs a second run when the current row falls
-        // out of the ring, but keeps the memory bounded.
+        // out of the ring, but keeps the memory bounded.  The count is kept
+        // for the runs that follow.
         const qint64 atual = m_posicao;
         while (BuscaProxima()) {
         }
+        m_total = Ultimo();
         Vai(atual);
     }
-    return int(Ultimo());
+    return int(m_total);
 }
 
 void TCursor::Append() {

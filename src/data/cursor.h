@@ -81,6 +81,7 @@ private:
     size_t m_qtd = 0;      // rows kept
     qint64 m_primeiro = 1; // record number of the oldest row kept
     bool m_fimFonte = false;
+    qint64 m_total = -1;  // rows of the result once read to the end
     qint64 m_posicao = 0; // current record number, 0 when there is none
     const TLinha *m_atual = nullptr;
     bool m_bof = true;

@@ -142,7 +142,35 @@ public:
         m_cursor = QByteArray("zd_c") + QByteArray::number(++m_c->proximoCursor);
         try {
             executa(*m_c, "SAVEPOINT zd_sp");
-            TResultado r(roda("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql));
+            // The query is prepared first so that the server infers the
+            // types of the placeholders from their use; DECLARE then gets
+            // them stated (it cannot infer them itself).
+            TResultado prep(PQprepare(m_c->conn, "", m_sql.constData(), n, tipos.data()));
+            const char *estado = PQresultErrorField(prep.r, PG_DIAG_SQLSTATE);
+            if (!prep.ok() && estado &&
+                (qstrcmp(estado, "42P08") == 0 || qstrcmp(estado, "42P18") == 0)) {
+                // A placeholder whose use says nothing of its type (":p is
+                // null" alone): text, as Oracle would take it.
+                executa(*m_c, "ROLLBACK TO SAVEPOINT zd_sp");
+                for (unsigned &t : tipos)
+                    if (t == 0)
+                        t = 25;
+                PQclear(prep.r);
+                prep.r = PQprepare(m_c->conn, "", m_sql.constData(), n, tipos.data());
+            }
+            if (prep.ok()) {
+                TResultado desc(PQdescribePrepared(m_c->conn, ""));
+                if (desc.ok())
+                    for (int i = 0; i < n && i < PQnparams(desc.r); ++i)
+                        tipos[size_t(i)] = PQparamtype(desc.r, i);
+            }
+            TResultado r(prep.ok() ? roda("DECLARE " + m_cursor + " NO SCROLL CURSOR FOR " + m_sql)
+                                   : nullptr);
+            if (!prep.ok()) {
+                const QString msg = mensagemResultado(prep.r, m_c->conn);
+                executaSemErro(*m_c, "ROLLBACK TO SAVEPOINT zd_sp");
+                GeraErro(msg);
+            }
             if (!r.ok()) {
                 const QString msg = mensagemResultado(r.r, m_c->conn);
                 executaSemErro(*m_c, "ROLLBACK TO SAVEPOINT zd_sp");
@@ -343,6 +371,10 @@ public:
             GeraErro(msg.isEmpty() ? QStringLiteral("Falha ao conectar ao PostgreSQL") : msg);
         }
         m_c->conn = conn;
+        // Server notices ("table does not exist, skipping") are not errors
+        // and have no reader here.
+        PQsetNoticeProcessor(
+            conn, [](void *, const char *) {}, nullptr);
         try {
             executa(*m_c, "SET datestyle TO ISO, YMD");
         } catch (...) {

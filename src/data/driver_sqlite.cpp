@@ -250,8 +250,12 @@ public:
         if (servidor.trimmed().isEmpty())
             GeraErro(QStringLiteral("Arquivo do banco de dados não informado"));
         sqlite3 *db = nullptr;
-        const int rc = sqlite3_open_v2(servidor.toUtf8().constData(), &db,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
+        // A plain path must name an existing database (a typing error must
+        // not leave an empty file behind); a "file:" URI says its own mode.
+        int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
+        if (servidor.startsWith(QLatin1String("file:")))
+            modo |= SQLITE_OPEN_CREATE;
+        const int rc = sqlite3_open_v2(servidor.toUtf8().constData(), &db, modo, nullptr);
         if (rc != SQLITE_OK) {
             const QString msg =
                 db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("sem memória");
