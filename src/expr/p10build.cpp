@@ -34,7 +34,7 @@
 namespace {
 
 constexpr int kSearchDepthCap = 100;
-constexpr long kStepBudget = 4'000'000;
+constexpr long kStepBudget = 2'000'000;
 
 enum Kind : int {
     kNum,
@@ -63,18 +63,25 @@ constexpr KindSet Bit(Kind k) {
 constexpr KindSet kAlways = Bit(kNum) | Bit(kVar) | Bit(kBr);
 constexpr KindSet kCall = Bit(kF1) | Bit(kF2);
 constexpr KindSet kDivLike = Bit(kIDiv) | Bit(kMod) | Bit(kRDiv) | Bit(kPow) | kCall;
-constexpr KindSet kSumLeft = kAlways | Bit(kNeg) | Bit(kDif) | Bit(kProd) | kDivLike;
-constexpr KindSet kSumRight = kAlways | Bit(kSum) | Bit(kDif) | Bit(kProd) | kDivLike;
-constexpr KindSet kDifLeft = kSumLeft;
-constexpr KindSet kDifRight = kAlways | Bit(kProd) | kDivLike;
-constexpr KindSet kProdLeft = kAlways | Bit(kNeg) | kDivLike;
-constexpr KindSet kProdRight = kAlways | Bit(kProd) | kDivLike;
-constexpr KindSet kDivLeft = kAlways | Bit(kNeg) | kDivLike;
-constexpr KindSet kDivRight = kAlways | Bit(kPow) | kCall;
-constexpr KindSet kPowSide = kAlways | kCall;
+
+// What an operand may be.  Each set has its own remembered answers (slot).
+struct OperandSet {
+    KindSet kinds;
+    int slot;
+};
+constexpr OperandSet kSumLeft{kAlways | Bit(kNeg) | Bit(kDif) | Bit(kProd) | kDivLike, kKinds};
+constexpr OperandSet kSumRight{kAlways | Bit(kSum) | Bit(kDif) | Bit(kProd) | kDivLike, kKinds + 1};
+constexpr OperandSet kDifLeft = kSumLeft;
+constexpr OperandSet kDifRight{kAlways | Bit(kProd) | kDivLike, kKinds + 2};
+constexpr OperandSet kProdLeft{kAlways | Bit(kNeg) | kDivLike, kKinds + 3};
+constexpr OperandSet kProdRight{kAlways | Bit(kProd) | kDivLike, kKinds + 4};
+constexpr OperandSet kDivLeft = kProdLeft;
+constexpr OperandSet kDivRight{kAlways | Bit(kPow) | kCall, kKinds + 5};
+constexpr OperandSet kPowSide{kAlways | kCall, kKinds + 6};
 // A negation negates a bracketed term, a variable, a power or a call ("-5" is a
 // number, "-PI" a constant).
-constexpr KindSet kNegRest = Bit(kBr) | Bit(kVar) | Bit(kPow) | kCall;
+constexpr OperandSet kNegRest{Bit(kBr) | Bit(kVar) | Bit(kPow) | kCall, kKinds + 7};
+constexpr int kSlots = kKinds + 8;
 
 // The order in which a piece of text is tried as an operand.
 constexpr Kind kTermOrder[] = {kNum, kVar,  kNeg, kSum, kDif, kProd, kIDiv,
@@ -84,13 +91,51 @@ constexpr Kind kCompileOrder[] = {kNum, kVar,  kNeg, kSum, kDif, kProd, kIDiv,
                                   kMod, kRDiv, kPow, kF1,  kF2,  kBr};
 
 // Operator classes with position lists.
-enum OpClass : int { cPlus, cMinus, cTimes, cSlash, cCaret, cComma, cDiv, cMod, cClasses };
+enum OpClass : int {
+    cPlus,
+    cMinus,
+    cTimes,
+    cSlash,
+    cCaret,
+    cComma,
+    cDiv,
+    cMod,
+    cBinaryPlus,  // "+" that cannot be the sign of a number
+    cBinaryMinus, // "-" likewise
+    cClasses
+};
+
+// Shortcuts.  With variable names made of ordinary characters, some operators
+// cannot stand outside brackets in some kinds of term: a "+" that is not a
+// number's sign only in a sum, a "*" only in a sum, difference or product, a ","
+// never.  Text showing such an operator at its top level is rejected for the
+// other kinds without trying them, and a split whose side would hold one is not
+// tried.  The answers are the same as trying; only faster.
+constexpr OpClass kTopClasses[] = {cBinaryPlus, cBinaryMinus, cTimes, cSlash, cCaret, cComma};
+constexpr KindSet KindsAllowing(OpClass c) {
+    switch (c) {
+    case cBinaryPlus:
+        return Bit(kSum);
+    case cBinaryMinus:
+        return Bit(kSum) | Bit(kDif);
+    case cTimes:
+        return Bit(kSum) | Bit(kDif) | Bit(kProd);
+    case cSlash:
+        return Bit(kSum) | Bit(kDif) | Bit(kProd) | Bit(kIDiv) | Bit(kMod) | Bit(kRDiv);
+    case cCaret:
+        return Bit(kSum) | Bit(kDif) | Bit(kProd) | Bit(kIDiv) | Bit(kMod) | Bit(kRDiv) |
+               Bit(kNeg) | Bit(kPow);
+    default:
+        return 0;
+    }
+}
+constexpr KindSet kAllKinds = (1u << kKinds) - 1;
 
 struct BinaryRule {
     OpClass cls;
     int length;
-    KindSet left;
-    KindSet right;
+    OperandSet left;
+    OperandSet right;
 };
 
 const BinaryRule *RuleFor(Kind k) {
@@ -121,18 +166,19 @@ const BinaryRule *RuleFor(Kind k) {
     }
 }
 
-// Remembered answers: for a piece of text [s, e) and a kind, 0 = not yet known,
+// Remembered answers: for a piece of text [s, e) and a kind or operand set
+// (slot), 0 = not yet known,
 // 1 = does not fit, 2 + h = fits with an operation tree h levels high.
 class Memo {
 public:
-    Memo() : m_slots(1u << 12) {}
+    Memo() : m_slots(std::size_t{1} << 12), m_shift(64 - 12) {}
 
-    std::uint8_t Get(std::uint64_t key, int kind) const {
+    std::uint8_t Get(std::uint64_t key, int which) const {
         std::size_t i = Hash(key);
         while (true) {
             const Slot &slot = m_slots[i];
             if (slot.key == key)
-                return slot.r[kind];
+                return slot.r[which];
             if (slot.key == 0)
                 return 0;
             i = (i + 1) & (m_slots.size() - 1);
@@ -149,11 +195,17 @@ public:
 private:
     struct Slot {
         std::uint64_t key = 0;
-        std::uint8_t r[kKinds] = {};
+        std::uint8_t r[kSlots] = {};
     };
 
+    // A full 64-bit mix: keys are two packed positions and very regular.
     std::size_t Hash(std::uint64_t key) const {
-        return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (m_slots.size() - 1);
+        key ^= key >> 33;
+        key *= 0xff51afd7ed558ccdull;
+        key ^= key >> 33;
+        key *= 0xc4ceb9fe1a85ec53ull;
+        key ^= key >> 33;
+        return static_cast<std::size_t>(key >> m_shift);
     }
 
     Slot &Find(std::uint64_t key) {
@@ -174,6 +226,7 @@ private:
     void Grow() {
         std::vector<Slot> old(m_slots.size() * 2);
         old.swap(m_slots);
+        --m_shift;
         m_used = 0;
         for (const Slot &slot : old)
             if (slot.key != 0)
@@ -181,6 +234,7 @@ private:
     }
 
     std::vector<Slot> m_slots;
+    int m_shift;
     std::size_t m_used = 0;
 };
 
@@ -217,6 +271,7 @@ public:
 private:
     // ---- the text and its indexes ----
     void Prepare();
+    bool MaybeSign(int i) const;
     std::string_view Text(int s, int e) const { return std::string_view(m_t).substr(s, e - s); }
     static std::uint64_t Key(int s, int e) {
         return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s)) << 32) |
@@ -240,7 +295,10 @@ private:
     int Compute(int s, int e, Kind k, int level);
     int NonBracketTerm(int s, int e, int level);
     int Term(int s, int e, int level);
-    int Accept(int s, int e, KindSet set, int level);
+    int Accept(int s, int e, const OperandSet &set, int level);
+    int FirstTop(OpClass c, int s, int e) const;
+    int LastTop(OpClass c, int s, int e) const;
+    KindSet Compatible(int s, int e) const;
     std::pair<int, int> FindSplit(int s, int e, Kind k, int level, Track *track);
     std::pair<int, int> FindCall(int s, int e, Kind k, int level, Track *track);
     const TFunctionList &Functions(Kind k) const {
@@ -261,6 +319,7 @@ private:
     std::vector<int> m_nextOpen;                       // first "(" at or after each position
     std::vector<std::pair<int, int>> m_cand[cClasses]; // (depth, position), sorted
     std::vector<bool> m_varLength;                     // lengths of the variable names
+    bool m_shortcuts = false;                          // see KindsAllowing
     Memo m_memo;
     long m_steps = 0;
 };
@@ -310,14 +369,60 @@ void Builder::Prepare() {
         }
         if (cls >= 0)
             m_cand[cls].emplace_back(m_depth[i], i);
+        if ((cls == cPlus || cls == cMinus) && !MaybeSign(i))
+            m_cand[cls == cPlus ? cBinaryPlus : cBinaryMinus].emplace_back(m_depth[i], i);
     }
     for (auto &list : m_cand)
         std::sort(list.begin(), list.end());
+    m_shortcuts = std::string_view("+-*/^,()").find(m_sep) == std::string_view::npos;
     for (const auto &[name, cell] : *m_in.variables) {
         if (name.size() >= m_varLength.size())
             m_varLength.resize(name.size() + 1);
         m_varLength[name.size()] = true;
+        if (name.find_first_of("+-*/^,()") != std::string::npos)
+            m_shortcuts = false;
     }
+}
+
+// Whether the "+" or "-" at i may be the sign of a number (or of an exponent):
+// it follows an operator, a bracket, a comma, DIV or MOD, or an "E" after a digit.
+bool Builder::MaybeSign(int i) const {
+    if (i == 0)
+        return true;
+    const char before = m_t[i - 1];
+    if (std::string_view("+-*/^,(").find(before) != std::string_view::npos)
+        return true;
+    if (before == 'E' && i >= 2 &&
+        ((m_t[i - 2] >= '0' && m_t[i - 2] <= '9') || m_t[i - 2] == m_sep))
+        return true;
+    return i >= 3 && (m_t.compare(i - 3, 3, "DIV") == 0 || m_t.compare(i - 3, 3, "MOD") == 0);
+}
+
+// The first / last occurrence of c strictly inside [s, e) outside brackets, or -1.
+int Builder::FirstTop(OpClass c, int s, int e) const {
+    const auto &list = m_cand[c];
+    const auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(m_depth[s], s + 1));
+    return it != list.end() && it->first == m_depth[s] && it->second < e ? it->second : -1;
+}
+
+int Builder::LastTop(OpClass c, int s, int e) const {
+    const auto &list = m_cand[c];
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(m_depth[s], e));
+    if (it == list.begin())
+        return -1;
+    --it;
+    return it->first == m_depth[s] && it->second > s ? it->second : -1;
+}
+
+// The kinds [s, e) may still be, judging by its top-level operators.
+KindSet Builder::Compatible(int s, int e) const {
+    KindSet kinds = kAllKinds;
+    if (!m_shortcuts)
+        return kinds;
+    for (OpClass c : kTopClasses)
+        if (FirstTop(c, s, e) >= 0)
+            kinds &= KindsAllowing(c);
+    return kinds;
 }
 
 bool Builder::IsNumber(int s, int e) const {
@@ -401,8 +506,9 @@ int Builder::Compute(int s, int e, Kind k, int level) {
 }
 
 int Builder::NonBracketTerm(int s, int e, int level) {
+    const KindSet kinds = Compatible(s, e);
     for (Kind k : kTermOrder) {
-        if (k == kBr)
+        if (k == kBr || !(kinds & Bit(k)))
             continue;
         const int h = Fits(s, e, k, level);
         if (h >= 0)
@@ -439,17 +545,23 @@ int Builder::Term(int s, int e, int level) {
     return h;
 }
 
-int Builder::Accept(int s, int e, KindSet set, int level) {
+int Builder::Accept(int s, int e, const OperandSet &set, int level) {
     if (e <= s)
         return -1;
+    const std::uint64_t key = Key(s, e);
+    if (const std::uint8_t known = m_memo.Get(key, set.slot))
+        return CheckDepth(level, known - 2);
+    int h = -1;
+    const KindSet kinds = set.kinds & Compatible(s, e);
     for (Kind k : kTermOrder) {
-        if (!(set & Bit(k)))
+        if (!(kinds & Bit(k)))
             continue;
-        const int h = Fits(s, e, k, level);
+        h = Fits(s, e, k, level);
         if (h >= 0)
-            return CheckDepth(level, h);
+            break;
     }
-    return -1;
+    m_memo.Set(key, set.slot, static_cast<std::uint8_t>(h + 2));
+    return CheckDepth(level, h);
 }
 
 // The first occurrence of the operator of k in [s, e) whose two sides are
@@ -459,9 +571,25 @@ std::pair<int, int> Builder::FindSplit(int s, int e, Kind k, int level, Track *t
     const int depth = m_depth[s];
     if (m_depth[e] != depth)
         return {-1, -1};
+    // Splits whose left side would hold an operator the left operand cannot
+    // have, or whose right side likewise, are not worth trying (except for the
+    // formula itself, whose last split tried goes into the syntax error).
+    int from = s + 1;
+    int to = e - rule.length - 1;
+    if (m_shortcuts && !track) {
+        for (OpClass c : kTopClasses) {
+            if (!(rule.left.kinds & KindsAllowing(c))) {
+                const int first = FirstTop(c, s, e);
+                if (first >= 0)
+                    to = std::min(to, first);
+            }
+            if (!(rule.right.kinds & KindsAllowing(c)))
+                from = std::max(from, LastTop(c, s, e));
+        }
+    }
     const auto &list = m_cand[rule.cls];
-    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(depth, s + 1));
-    for (; it != list.end() && it->first == depth && it->second + rule.length < e; ++it) {
+    auto it = std::lower_bound(list.begin(), list.end(), std::make_pair(depth, from));
+    for (; it != list.end() && it->first == depth && it->second <= to; ++it) {
         const int p = it->second;
         Step();
         if (track)
