@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "base/uutils.h"
+#include "report/paginas.h"
 
 #include <algorithm>
 
@@ -155,6 +156,10 @@ void TRelCampo::DefineCampoDb(const QString &nome) {
 // ---- TRelBanda ----
 
 TRelBanda::~TRelBanda() {
+    for (const auto &t : m_textos)
+        m_relatorio->m_objetosPorNome.remove(TRegRel::chaveObjeto(t->Nome()));
+    for (const auto &c : m_campos)
+        m_relatorio->m_objetosPorNome.remove(TRegRel::chaveObjeto(c->Nome()));
     m_textos.clear();
     m_campos.clear();
 }
@@ -163,6 +168,7 @@ TRelTexto &TRelBanda::NovoTexto(const QString &nome) {
     if (m_relatorio->ProcuraObjeto(nome))
         GeraErro(QStringLiteral("Textos já Existe: ") + entreAspas(nome));
     m_textos.push_back(std::make_unique<TRelTexto>(*this, nome));
+    m_relatorio->m_objetosPorNome.insert(TRegRel::chaveObjeto(nome), m_textos.back().get());
     return *m_textos.back();
 }
 
@@ -170,6 +176,7 @@ TRelCampo &TRelBanda::NovoCampo(const QString &nome) {
     if (m_relatorio->ProcuraObjeto(nome))
         GeraErro(QStringLiteral("campo já Existe: ") + entreAspas(nome));
     m_campos.push_back(std::make_unique<TRelCampo>(*this, nome));
+    m_relatorio->m_objetosPorNome.insert(TRegRel::chaveObjeto(nome), m_campos.back().get());
     return *m_campos.back();
 }
 
@@ -187,8 +194,9 @@ TRelCampo *TRelBanda::ProcuraCampo(QStringView nome) const {
 }
 
 void TRelBanda::RemoveObjeto(TRelObj *objeto) {
-    if (!objeto)
+    if (!objeto || &objeto->Banda() != this)
         return;
+    m_relatorio->m_objetosPorNome.remove(TRegRel::chaveObjeto(objeto->Nome()));
     if (objeto->EhTexto())
         removeDaLista(m_textos, objeto);
     else
@@ -207,6 +215,11 @@ TRegRel::TRegRel() = default;
 
 TRegRel::~TRegRel() {
     LimpaRelatorio();
+    m_paginas.reset();
+}
+
+TArquivoPaginas *TRegRel::Paginas() const {
+    return m_paginas && m_paginas->Aberto() ? m_paginas.get() : nullptr;
 }
 
 TRelBanda &TRegRel::Bandas(int i) const {
@@ -238,11 +251,19 @@ void TRegRel::RemoveBanda(TRelBanda *banda) {
     removeDaLista(m_bandas, banda);
 }
 
+QString TRegRel::chaveObjeto(QStringView nome) {
+    QString chave = nome.toString();
+    for (QChar &c : chave)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + 32);
+    return chave;
+}
+
+// Names are unique among texts and fields together, so the one object of a
+// name is also the first one in band order.
 TRelTexto *TRegRel::ProcuraTexto(QStringView nome) const {
-    for (const auto &b : m_bandas)
-        if (TRelTexto *t = b->ProcuraTexto(nome))
-            return t;
-    return nullptr;
+    TRelObj *o = ProcuraObjeto(nome);
+    return (o && o->EhTexto()) ? static_cast<TRelTexto *>(o) : nullptr;
 }
 
 TRelTexto &TRegRel::TextoPorNome(const QString &nome) const {
@@ -253,13 +274,7 @@ TRelTexto &TRegRel::TextoPorNome(const QString &nome) const {
 }
 
 TRelObj *TRegRel::ProcuraObjeto(QStringView nome) const {
-    for (const auto &b : m_bandas) {
-        if (TRelTexto *t = b->ProcuraTexto(nome))
-            return t;
-        if (TRelCampo *c = b->ProcuraCampo(nome))
-            return c;
-    }
-    return nullptr;
+    return m_objetosPorNome.value(chaveObjeto(nome), nullptr);
 }
 
 int TRegRel::NumeroObjetos() const {
@@ -311,6 +326,8 @@ void TRegRel::LimpaRelatorio() {
     // Bands first: their texts take their expressions off m_expressoes.
     while (!m_bandas.empty())
         m_bandas.pop_back();
+    UltimaBandaRecusada = nullptr;
     m_sqlDetalhe = nullptr;
+    m_camposGrupoDetalhe.clear(); // they point into the queries
     m_sqls.clear();
 }

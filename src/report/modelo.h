@@ -6,6 +6,8 @@
 #include "data/adapter.h"
 #include "report/tipos.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -17,6 +19,7 @@
 #include <vector>
 
 class TRegIniFile;
+class TArquivoPaginas;
 class TRegRel;
 class TRelBanda;
 class TRelTexto;
@@ -25,6 +28,18 @@ class TRelCampo;
 // Raises "Índice de lista fora dos limites (i)", the error of a list read past
 // its end.
 [[noreturn]] void ErroIndiceLista(qsizetype indice);
+
+// Session numbers of the logged-in user and of the workstation; nothing in
+// this program assigns them, so they read 0 ("UserRel" prints them).
+extern int CodigoUsuario;
+extern int NumeroEstacao;
+
+// The file a Relatorio write loads for the path: the user's copy in the
+// "sis_usuario" directory parallel to a "sistema" one when it exists, else the
+// path itself.  Where the file system ignores case the path is lower-cased
+// (letters A to Z); elsewhere only the "sistema" directories are matched
+// without regard to case and the rest is kept as given.
+QString CaminhoRelatorioEfetivo(const QString &caminho);
 
 struct TCampoGrupo {
     QString Nome;         // the group field (a column of the detail instruction)
@@ -258,19 +273,31 @@ public:
 
     std::function<void(int pagina)> OnNewPage;
     std::function<void(TRelBanda &banda)> OnNewBanda;
+    // The clock of the date and time text functions; empty means the
+    // system's (tests and reference runs fix it).
+    std::function<QDateTime()> Relogio;
 
     // Group fields: entries 0 (report group) and 1 (page group) are reserved;
     // entry 2 onward are the report's group fields, outermost first.
     std::vector<TCampoGrupo> CamposGrupo;
     std::vector<TRecParam> Parametros;
 
-    // Run state.  Continuacao: the report loaded before this one had
-    // RelsContinuo, so the run starts on that run's last page.  The rest of the
-    // run state and the page store files are added by the layout engine.
+    // Run state (motor.cpp).  Continuacao: the report loaded before this one
+    // had RelsContinuo, so the run starts on that run's last page.
     bool Continuacao = false;
-    int Pagina = 0;          // page being laid out in this run, from 1
-    int ContadorLinhas = 0;  // detail rows since the run started or the last group header
-    int ContadorPaginas = 0; // pages started since the engine was created; never reset
+    int Pagina = 0;            // page being laid out in this run, from 1
+    int ContadorLinhas = 0;    // detail rows since the run started or the last group header
+    int ContadorPaginas = 0;   // pages started since the engine was created; never reset
+    int LinhaAtual = 1;        // next free line on the page
+    int DeslocamentoLinha = 0; // lines used by the previous run on a continued first page
+    int PaginaAlvo = 0;        // 0: every placed band is written; n: only those of page n
+    bool TituloPendente = false;
+    bool Terminado = false; // the last page has been laid out
+    bool CabecalhosLiberados = true;
+    bool QuebraPendente = false; // a band with MudaPagina is due at the top of the next page
+    bool PrimeiroCabecalhoGrupo = false;
+    bool QuebraAtiva = true;
+    TRelBanda *UltimaBandaRecusada = nullptr; // the band whose fit check failed last
 
     // Compiles a group expression for a text.  Installed by the
     // group-expression unit; while it is empty only the text is kept.
@@ -323,8 +350,103 @@ public:
     // Group fields, parameters and settings stay.
     void LimpaRelatorio();
 
+    // ---- Activation (ativacao.cpp) ----
+
+    // Writing Relatorio: empties the document, then loads the file, or the
+    // user's copy of it when the file lies in a "sistema" directory and a file
+    // of the same name exists in the parallel "sis_usuario" one.  A load
+    // failure is shown through OnErro and leaves Relatorio empty; it does not
+    // propagate.
+    void DefineRelatorio(const QString &caminho);
+    // The engine's error display for failures it does not propagate; the
+    // default writes the message to standard error.
+    std::function<void(const QString &mensagem)> OnErro;
+
+    bool Ativo() const { return m_ativo; }
+    // true: creates the queries (once), asks for the parameters, binds them,
+    // opens the queries, creates the page store and starts a run.  false:
+    // closes the queries and the page store.  Writing the current value does
+    // nothing.
+    void DefineAtivo(bool ativo);
+    // Fills the texts "NomeRel" and "UserRel" when the report has them, then
+    // activates it.
+    void Abrir();
+    void Fechar() { DefineAtivo(false); }
+    // "Relatório não está aberto!" unless active.
+    void VerificaAberto() const;
+
+    // Asks the user for the parameters' values: called with Parametros when at
+    // least one parameter has a prompt text; it sets every entry's Valor (see
+    // parametros.h for the rules).  The windowed program shows TFormParam; the
+    // runner answers from its command line.  Without one, every input counts
+    // as left untouched.
+    std::function<void(std::vector<TRecParam> &parametros)> EntradaParametros;
+
+    // Where the page store is written; empty means DiretorioPaginasPadrao().
+    QString DiretorioPaginas;
+    // The page store of the run while the report is active (the viewer and
+    // the print client read through it); nullptr otherwise.
+    TArquivoPaginas *Paginas() const;
+
+    // The engine was created from a stored form (the designer's); the viewer
+    // enables printing only then.
+    bool CriadoDeFormulario = false;
+
+    // ---- Band layout (motor.cpp) ----
+
+    // Start of a run: run state, group flags, report-group expressions, page
+    // store created.  Called by the activation.
+    void IniciaExecucao();
+    // Lays out the next page; nothing once Terminado.
+    void GeraPagina();
+    // Lays out pages up to page n; the pages before n get their index entry
+    // but no records.
+    void GeraAtePagina(int n);
+    void GeraTodas();
+    // Pages laid out so far.
+    int NumeroPaginas() const { return Pagina > 0 ? Pagina - 1 : 0; }
+    // Calls Zerar on every expression of group g.
+    void ZeraGrupo(int g);
+    // Places the band of that kind and group at LinhaAtual when it fits;
+    // true when there is no such band.
+    bool ImprimeBanda(int tipo, int grupo);
+    // Whether the band would fit now (used for the detail row).
+    bool CabeNaPagina(int tipo, int grupo);
+    // Group headers with ImpMudaPg again at the top of a page.
+    void RepeteCabecalhos();
+
+    // Writes the detail rows to a CSV file: the detail fields' column names,
+    // then one line per row with their printed texts, ";"-separated, Windows-
+    // 1252, CR LF.  The run's position is kept, so page layout goes on after.
+    void ExportaCsv(const QString &arquivo);
+
 private:
     friend class TRelTexto;
+    friend class TRelBanda;
+    // Object names are unique without regard to the case of A-Z: the index
+    // holds each object under its name with A-Z lowered, so that creating the
+    // objects of a large report does not compare every name with every other.
+    static QString chaveObjeto(QStringView nome);
+    QHash<QString, TRelObj *> m_objetosPorNome;
+
+    void corpoPagina();
+    QVariant valorDetalhe(int nivel);
+    TRelSql &sqlDetalhe() const;
+    TDatasetsAdapter &fonteDetalhe() const;
+    void posicionaGrupo();
+    int alturaRodapesFixos() const;
+    void gravaObjeto(TRelObj &objeto);
+    void verificaAvanco();
+    void mostraErro(const QString &mensagem);
+    void ativa();
+    void pedeParametros();
+    void ligaParametros();
+
+    bool m_ativo = false;
+    std::unique_ptr<TArquivoPaginas> m_paginas;
+    std::vector<TSpeedField *> m_camposGrupoDetalhe; // detail fields of the group levels
+    int m_linhaContada = 0;                          // detail row counted last
+    std::vector<std::vector<qintptr>> m_situacoes;   // run state at the end of the last pages
 
     QString m_relatorio;
     bool m_carregando = false;
