@@ -9,6 +9,10 @@ command -v sqlite3 >/dev/null || { echo "cria_site: falta o programa sqlite3" >&
 # The path goes into an SQL literal and a sed replacement: quote for both.
 caminho=$(printf '%s/' "$site" | sed -e "s/'/''/g" -e 's/[\\&|]/\\&/g')
 rm -f "$banco.novo"
-grep -v -e '-- PG$' "$site/tarvo.sql" | sed "s|@PATH_COMUM@|$caminho|" | sqlite3 -bail "$banco.novo"
+{
+  echo "BEGIN;"
+  grep -v -e '-- PG$' "$site/tarvo.sql" | sed "s|@PATH_COMUM@|$caminho|"
+  echo "COMMIT;"
+} | sqlite3 -bail "$banco.novo"
 mv "$banco.novo" "$banco"
 echo "Banco de demonstração criado: $banco"
