@@ -6,11 +6,15 @@
 
 #include <QString>
 #include <memory>
+#include <ostream>
 
 struct TBanco {
     QString nome;       // "sqlite" or "postgres"
     TDataBaseType tipo; // dbSqlite or dbPostgres
 };
+
+// Test names and failures show the backend by name.
+inline void PrintTo(const TBanco &banco, std::ostream *os) { *os << banco.nome.toStdString(); }
 
 // The connection's server name for the backend, loading the demo site on
 // first use; empty with motivo filled when the backend is not available.
