@@ -1,0 +1,135 @@
+#include "report/valores.h"
+
+#include "base/datahora.h"
+#include "base/regional.h"
+#include "data/adapter.h"
+#include "report/mascara.h"
+
+namespace {
+// A counter: its digits, or through the numeric picture.
+QString contagem(long long n, const QString &mascara, const TConfigRegional &config) {
+    return mascara.isEmpty() ? QString::number(n)
+                             : FormataNumero(mascara, static_cast<double>(n), config);
+}
+} // namespace
+
+QDateTime RelogioDoSistema() {
+    return QDateTime::currentDateTime();
+}
+
+namespace {
+QDateTime agora(const TRegRel &relatorio, const TRelogio &relogio) {
+    if (relogio)
+        return relogio();
+    return relatorio.Relogio ? relatorio.Relogio() : RelogioDoSistema();
+}
+} // namespace
+
+QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
+    TRelSql &sql = relatorio.SqlPorNome(campo.LigSql());
+    TSpeedField *f = sql.Adaptador().FieldByName(campo.CampoDb());
+    const QString &m = campo.Mascara();
+    const TFieldType tipo = f->DataType();
+    if (m.isEmpty())
+        return tipo == ftMemo ? f->AsString() : f->DisplayText();
+
+    const TConfigRegional &config = ConfigRegional();
+    if (f->FieldKind() == fkAggregate) {
+        const QVariant v = f->AsVariant();
+        return FormataNumero(m, v.isNull() ? 0.0 : v.toDouble(), config);
+    }
+    switch (tipo) {
+    case ftString:
+    case ftBoolean: {
+        // The boolean is read only for a choice mask: a text column holding
+        // "abc" has no boolean value, and an edit mask does not need one.
+        QString sim, nao;
+        if (MascaraEscolha(m, &sim, &nao))
+            return f->AsBoolean() ? sim : nao;
+        // The edit mask reads the value as input characters only, a missing
+        // one shown as a blank (the ";0; " fields of the mask notation).
+        return AplicaMascaraEdicao(m, f->AsString(), config);
+    }
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return FormataNumero(m, f->AsFloat(), config);
+    case ftDate:
+    case ftTime:
+    case ftDateTime:
+    case ftTimeStamp:
+        return f->IsNull() ? QString() : FormataDataHora(m, f->AsDateTime(), config);
+    default:
+        // Integer columns (and every other type) print as the data layer
+        // shows them; the mask does not apply.
+        return f->DisplayText();
+    }
+}
+
+void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
+    for (int i = 0; i < banda.NumeroCampos(); ++i) {
+        TRelCampo &campo = banda.Campos(i);
+        campo.DefineTexto(ValorCampo(relatorio, campo));
+    }
+    if (relatorio.OnNewBanda)
+        relatorio.OnNewBanda(banda);
+}
+
+QString ValorGrupo(const TRelTexto &texto) {
+    // A text whose report had no expression compiler keeps no expression:
+    // it totals nothing.
+    TExpressaoBase *e = texto.ExpressaoGrupo();
+    const double x = e ? static_cast<double>(e->Calcular()) : 0.0;
+    const TConfigRegional &config = ConfigRegional();
+    return texto.Mascara().isEmpty() ? FormatoGeral(x, config)
+                                     : FormataNumero(texto.Mascara(), x, config);
+}
+
+QString ValorFuncao(const TRegRel &relatorio, const TRelTexto &texto, const TRelogio &relogio) {
+    const QString &m = texto.Mascara();
+    const TConfigRegional &config = ConfigRegional();
+    switch (texto.Funcao()) {
+    case fnNumeroPagina:
+        return contagem(relatorio.Pagina, m, config);
+    case fnNumeroLinha:
+        return contagem(relatorio.ContadorLinhas, m, config);
+    case fnPaginasRelatorios:
+        return contagem(relatorio.ContadorPaginas, m, config);
+    case fnData: {
+        const double hoje = DataParaDelphi(agora(relatorio, relogio).date());
+        return FormataDataHora(m.isEmpty() ? config.DataCurta : m, hoje, config);
+    }
+    case fnHora: {
+        // The time of day alone, as the date part of day 0.
+        const double hora = agora(relatorio, relogio).time().msecsSinceStartOfDay() / 86400000.0;
+        return FormataDataHora(m.isEmpty() ? config.HoraLonga : m, hora, config);
+    }
+    case fnDataHora: {
+        const QDateTime momento = agora(relatorio, relogio);
+        const double valor = DataHoraParaDelphi(momento);
+        if (!m.isEmpty())
+            return FormataDataHora(m, valor, config);
+        QString t = FormataDataHora(config.DataCurta, valor, config);
+        if (momento.time() != QTime(0, 0))
+            t += QLatin1Char(' ') + FormataDataHora(config.HoraLonga, valor, config);
+        return t;
+    }
+    case fnFuncaoGrupo:
+        return ValorGrupo(texto);
+    default:
+        return QString();
+    }
+}
+
+void CalculaFuncao(TRegRel &relatorio, TRelTexto &texto, const TRelogio &relogio) {
+    if (texto.Funcao() == fnNormal)
+        return;
+    texto.Texto().clear();
+    texto.DefineTexto(ValorFuncao(relatorio, texto, relogio));
+}
+
+void CalculaFuncao(TRegRel &relatorio, TRelObj &objeto, const TRelogio &relogio) {
+    if (objeto.EhTexto())
+        CalculaFuncao(relatorio, static_cast<TRelTexto &>(objeto), relogio);
+}
