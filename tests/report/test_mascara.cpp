@@ -248,6 +248,8 @@ TEST(MascaraEscolha, ExatamenteDuasPartes) {
         {"|", false, "", ""},
         {"sim", false, "", ""},
         {"a|b|c", false, "", ""},
+        // Splitting drops what follows a last "|": two pieces, a choice.
+        {"sim|nao|", true, "sim", "nao"},
         {"", false, "", ""},
     };
     for (const auto &c : casos) {
