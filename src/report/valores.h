@@ -39,9 +39,8 @@ QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo);
 // A text with a function other than "Normal" is emptied and given the
 // function's value; texts with function 0 and fields are left as they are
 // (so what an OnNewBanda handler wrote there is printed).
-void CalculaFuncao(TRegRel &relatorio, TRelTexto &texto,
-                   const TRelogio &relogio = RelogioDoSistema);
-void CalculaFuncao(TRegRel &relatorio, TRelObj &objeto, const TRelogio &relogio = RelogioDoSistema);
+void CalculaFuncao(TRegRel &relatorio, TRelTexto &texto, const TRelogio &relogio = {});
+void CalculaFuncao(TRegRel &relatorio, TRelObj &objeto, const TRelogio &relogio = {});
 
 // The function's text (empty for function 0 and for 8 to 255).
 QString ValorFuncao(const TRegRel &relatorio, const TRelTexto &texto, const TRelogio &relogio = {});

@@ -1,0 +1,282 @@
+// What fields and function texts print: the value per data type and kind
+// with and without a mask, the text functions with a fixed clock, the order
+// of OnNewBanda, and the failures.  Under the Brazilian settings unless a
+// case says otherwise.
+#include "base/erro.h"
+#include "base/regional.h"
+#include "data/conexao.h"
+#include "data/speedquery.h"
+#include "report/expressao.h"
+#include "report/valores.h"
+
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+const char *const kScript = R"(
+create table t (inteiro integer, real real, negativo real, texto text, sim text, nao text,
+                cpf text, logico boolean, falso boolean, data date, momento date, nulo date,
+                memo clob, letras real);
+insert into t values (1234, 1234.5, -1500, 'Abc', 'S', 'N', '12345678901', 1, 0, '2024-03-15',
+                      '2024-03-15 14:05:09', null, 'primeira linha', 'abc');
+)";
+
+// A field of kind aggregate, which no SQL column is: a dataset of one such
+// field holding an integer (or Null).
+class CampoAgregado final : public TSpeedField {
+public:
+    CampoAgregado(const QString &nome, QVariant valor) : TSpeedField(nome), m_valor(valor) {}
+    QString AsString() const override { return m_valor.toString(); }
+    void SetAsString(const QString &) override {}
+    int AsInteger() const override { return m_valor.toInt(); }
+    void SetAsInteger(int) override {}
+    bool AsBoolean() const override { return m_valor.toBool(); }
+    void SetAsBoolean(bool) override {}
+    double AsFloat() const override { return m_valor.toDouble(); }
+    void SetAsFloat(double) override {}
+    double AsDateTime() const override { return 0; }
+    void SetAsDateTime(double) override {}
+    TFieldType DataType() const override { return ftInteger; }
+    void SetDataType(TFieldType) override {}
+    QVariant AsVariant() const override { return m_valor; }
+    void SetAsVariant(const QVariant &) override {}
+    QString DisplayText() const override { return m_valor.toString(); }
+    TFieldKind FieldKind() const override { return fkAggregate; }
+    void Clear() override {}
+    bool IsNull() const override { return m_valor.isNull(); }
+
+private:
+    QVariant m_valor;
+};
+
+class DadosAgregados final : public TSpeedDataset {
+public:
+    DadosAgregados() {
+        m_campos.push_back(std::make_unique<CampoAgregado>("TOTAL", QVariant(qlonglong(1234))));
+        m_campos.push_back(std::make_unique<CampoAgregado>("VAZIO", QVariant()));
+    }
+    bool Active() const override { return true; }
+    void SetActive(bool) override {}
+    int RecNo() const override { return 1; }
+    void SetRecNo(int) override {}
+    bool Bof() const override { return true; }
+    bool Eof() const override { return false; }
+    void Next() override {}
+    void Prior() override {}
+    int MoveBy(int) override { return 0; }
+    void First() override {}
+    void Last() override {}
+    bool Locate(const QString &, const QVariant &, TLocateOptions) override { return false; }
+    int RecordCount() override { return 1; }
+};
+
+const TConfigRegional &brasil() {
+    static const TConfigRegional c =
+        TConfigRegional::DoLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    return c;
+}
+
+QDateTime momento(int h, int m, int s) {
+    return QDateTime(QDate(2024, 3, 15), QTime(h, m, s));
+}
+
+class Valores : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DefineConfigRegional(brasil());
+        ASSERT_TRUE(m_dir.isValid());
+        m_banco.SetDataBaseType(dbSqlite);
+        m_banco.SetOraParams(
+            {QStringLiteral("ServerName=file:%1?mode=rwc").arg(m_dir.filePath("t.db"))});
+        m_banco.ExecutaScript(QString::fromUtf8(kScript));
+
+        m_rel.SqlDetalhe = QStringLiteral("T");
+        TRelSql &t = m_rel.NovaSql(QStringLiteral("T"));
+        t.Campos =
+            QStringList{"INTEIRO", "REAL", "NEGATIVO", "TEXTO", "SIM",  "NAO",    "CPF",  "LOGICO",
+                        "FALSO",   "DATA", "MOMENTO",  "NULO",  "MEMO", "LETRAS", "SUMIU"};
+        auto q = std::make_unique<TSpeedQuery>();
+        q->SetDataBase(&m_banco);
+        q->SetSql(QStringLiteral("select * from t"));
+        q->Open();
+        t.DefineConsulta(std::move(q));
+
+        TRelSql &agregados = m_rel.NovaSql(QStringLiteral("Agregados"));
+        agregados.Campos = QStringList{"TOTAL", "VAZIO"};
+        agregados.Adaptador().SetDataSet(&m_agregados);
+
+        m_rel.CompiladorExpressao = CompilaExpressaoGrupo;
+        m_banda = &m_rel.NovaBanda(4, -1);
+        m_banda->Altura = 1;
+    }
+
+    TRelCampo &campo(const char *sql, const char *coluna, const char *mascara) {
+        TRelCampo &c = m_banda->NovoCampo(QStringLiteral("C%1").arg(m_banda->NumeroCampos()));
+        c.DefineLigSql(QString::fromUtf8(sql));
+        c.DefineCampoDb(QString::fromUtf8(coluna));
+        c.DefineMascara(QString::fromUtf8(mascara));
+        return c;
+    }
+    TRelTexto &texto(int funcao, const char *mascara) {
+        TRelTexto &t = m_banda->NovoTexto(QStringLiteral("T%1").arg(m_banda->NumeroTextos()));
+        t.Texto() = QStringList{QStringLiteral("escrito")};
+        t.DefineFuncao(static_cast<std::uint8_t>(funcao));
+        t.DefineMascara(QString::fromUtf8(mascara));
+        return t;
+    }
+    // A group-function text totalling SUM(REAL) over the one row.
+    TRelTexto &textoGrupo(const char *mascara) {
+        TRelTexto &t = texto(fnFuncaoGrupo, mascara);
+        t.DefineExpressaoGrupo(QStringLiteral("SUM(REAL)"));
+        t.ExpressaoGrupo()->Zerar();
+        t.ExpressaoGrupo()->Acumular();
+        return t;
+    }
+
+    QTemporaryDir m_dir;
+    TDataBaseReg m_banco;
+    DadosAgregados m_agregados;
+    TRegRel m_rel;
+    TRelBanda *m_banda = nullptr;
+};
+
+TEST_F(Valores, CampoPorTipoEMascara) {
+    const struct {
+        const char *sql, *coluna, *mascara, *esperado;
+    } casos[] = {
+        {"T", "INTEIRO", "", "1234"},
+        // The mask does not apply to an integer column.
+        {"T", "INTEIRO", ",0.00", "1234"},
+        {"T", "REAL", "", "1234,5"},
+        {"T", "REAL", ",0.00", "1.234,50"},
+        {"T", "REAL", "000000", "001235"},
+        {"T", "NEGATIVO", "#,##0.00;(#,##0.00)", "(1.500,00)"},
+        {"T", "TEXTO", "", "Abc"},
+        {"T", "SIM", "sim|nao", "sim"},
+        {"T", "NAO", "sim|nao", "nao"},
+        {"T", "LOGICO", "Sim|Não", "Sim"},
+        {"T", "FALSO", "Sim|Não", "Não"},
+        {"T", "CPF", "999.999.999-99", "123.456.789-01"},
+        {"T", "CPF", "!99999-9", "1234567890-1"},
+        // One "|" at the end makes an edit mask, not a choice.
+        {"T", "TEXTO", "x|", "x|Abc"},
+        {"T", "TEXTO", "x|y|z", "x|y|zAbc"},
+        {"T", "DATA", "dd/mm/yyyy", "15/03/2024"},
+        {"T", "DATA", "", "15/03/2024"},
+        {"T", "MOMENTO", "hh:nn", "14:05"},
+        {"T", "MOMENTO", "", "15/03/2024 14:05:09"},
+        {"T", "NULO", "dd/mm/yyyy", ""},
+        {"T", "NULO", "", ""},
+        {"T", "MEMO", "", "primeira linha"},
+        // Aggregates take the numeric picture whatever their type; Null is 0.
+        {"Agregados", "TOTAL", ",0.00", "1.234,00"},
+        {"Agregados", "TOTAL", "", "1234"},
+        {"Agregados", "VAZIO", "0.0", "0,0"},
+    };
+    for (const auto &c : casos) {
+        TRelCampo &f = campo(c.sql, c.coluna, c.mascara);
+        PreencheCampos(m_rel, *m_banda);
+        EXPECT_EQ(f.Texto().join(QLatin1Char('\n')), QString::fromUtf8(c.esperado))
+            << c.coluna << " " << c.mascara;
+    }
+}
+
+TEST_F(Valores, ColunaAusenteDaConsulta) {
+    campo("T", "SUMIU", "");
+    try {
+        PreencheCampos(m_rel, *m_banda);
+        FAIL() << "preencheu";
+    } catch (const EErro &e) {
+        EXPECT_EQ(e.mensagem(), "Campo não encontrado: \"SUMIU\"");
+    }
+}
+
+TEST_F(Valores, ConversaoImpossivelPropaga) {
+    campo("T", "LETRAS", ",0.00");
+    EXPECT_THROW(PreencheCampos(m_rel, *m_banda), EErro);
+}
+
+TEST_F(Valores, FuncoesDeTexto) {
+    m_rel.Pagina = 3;
+    m_rel.ContadorLinhas = 12;
+    m_rel.ContadorPaginas = 4;
+    const TRelogio relogio = [] { return momento(14, 5, 9); };
+    const struct {
+        int funcao;
+        const char *mascara, *esperado;
+    } casos[] = {
+        {fnNormal, "", "escrito"},
+        {fnNumeroPagina, "", "3"},
+        {fnNumeroPagina, "000", "003"},
+        {fnNumeroLinha, "", "12"},
+        {fnNumeroLinha, "#,##0.0", "12,0"},
+        {fnPaginasRelatorios, "", "4"},
+        {fnData, "", "15/03/2024"},
+        {fnData, "dd 'de' mmmm", "15 de março"},
+        {fnData, "hh:nn", "00:00"},
+        {fnHora, "", "14:05:09"},
+        {fnHora, "hh:nn", "14:05"},
+        {fnDataHora, "", "15/03/2024 14:05:09"},
+        {fnDataHora, "yyyy-mm-dd hh.nn", "2024-03-15 14.05"},
+        {8, "", ""},
+        {255, "000", ""},
+    };
+    for (const auto &c : casos) {
+        TRelTexto &t = texto(c.funcao, c.mascara);
+        CalculaFuncao(m_rel, t, relogio);
+        EXPECT_EQ(t.Texto().join(QLatin1Char('\n')), QString::fromUtf8(c.esperado))
+            << c.funcao << " " << c.mascara;
+    }
+}
+
+TEST_F(Valores, DataEHoraAMeiaNoiteSemHora) {
+    TRelTexto &t = texto(fnDataHora, "");
+    CalculaFuncao(m_rel, t, [] { return momento(0, 0, 0); });
+    EXPECT_EQ(t.Texto(), QStringList{"15/03/2024"});
+}
+
+TEST_F(Valores, RelogioDoRelatorio) {
+    m_rel.Relogio = [] { return momento(9, 8, 7); };
+    TRelTexto &t = texto(fnHora, "");
+    CalculaFuncao(m_rel, static_cast<TRelObj &>(t));
+    EXPECT_EQ(t.Texto(), QStringList{"09:08:07"});
+}
+
+TEST_F(Valores, FuncaoDeGrupo) {
+    EXPECT_EQ(ValorGrupo(textoGrupo("")), "1234,5");
+    EXPECT_EQ(ValorGrupo(textoGrupo(",0.00")), "1.234,50");
+    TRelTexto &t = textoGrupo("#,##0");
+    CalculaFuncao(m_rel, t);
+    EXPECT_EQ(t.Texto(), QStringList{"1.235"});
+
+    // Nothing is hard-wired to the Brazilian separators.
+    DefineConfigRegional(
+        TConfigRegional::DoLocale(QLocale(QLocale::English, QLocale::UnitedStates)));
+    EXPECT_EQ(ValorGrupo(textoGrupo("")), "1234.5");
+    EXPECT_EQ(ValorGrupo(textoGrupo(",0.00")), "1,234.50");
+}
+
+TEST_F(Valores, OnNewBandaDepoisDosCamposEAntesDasFuncoes) {
+    TRelCampo &valor = campo("T", "REAL", ",0.00");
+    TRelTexto &pagina = texto(fnNumeroPagina, "");
+    TRelTexto &normal = texto(fnNormal, "");
+    m_rel.Pagina = 2;
+    QString visto;
+    m_rel.OnNewBanda = [&](TRelBanda &banda) {
+        EXPECT_EQ(&banda, m_banda);
+        visto = valor.Texto().join(QString());
+        valor.DefineTexto(QStringLiteral("trocado"));
+        pagina.DefineTexto(QStringLiteral("99"));
+        normal.DefineTexto(QStringLiteral("novo"));
+    };
+    PreencheCampos(m_rel, *m_banda);
+    for (int i = 0; i < m_banda->NumeroTextos(); ++i)
+        CalculaFuncao(m_rel, m_banda->Textos(i));
+    EXPECT_EQ(visto, "1.234,50");
+    EXPECT_EQ(valor.Texto(), QStringList{"trocado"});
+    EXPECT_EQ(pagina.Texto(), QStringList{"2"});
+    EXPECT_EQ(normal.Texto(), QStringList{"novo"});
+}
+
+} // namespace
