@@ -8,9 +8,11 @@
 
 #include <QCollator>
 #include <QDate>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,7 +56,8 @@ TFPrincipal::TFPrincipal(TInicio &inicio, QWidget *parent)
 
     auto *centro = new QWidget(this);
     auto *layout = new QVBoxLayout(centro);
-    m_caminho = new QLineEdit(m_dirRelatorios, centro);
+    // The directory as this system writes paths.
+    m_caminho = new QLineEdit(CaminhoNoDisco(m_dirRelatorios), centro);
     m_caminho->setObjectName(QStringLiteral("Ed_Path"));
     m_caminho->setReadOnly(true);
     m_lista = new QListWidget(centro);
@@ -79,6 +82,9 @@ TFPrincipal::TFPrincipal(TInicio &inicio, QWidget *parent)
     }
     m_paineis[3]->setText(TextoDataDeHoje(QDate::currentDate()));
     ListaRelatorios();
+    // Maximised; where no window manager maximises, as large as the screen.
+    if (const QScreen *tela = QGuiApplication::primaryScreen())
+        setGeometry(tela->availableGeometry());
 }
 
 TFPrincipal::~TFPrincipal() = default;

@@ -172,7 +172,9 @@ void TRegLabel::paintEvent(QPaintEvent *) {
     const QColor cor = palette().color(QPalette::WindowText);
     p.setPen(cor);
     const QFontMetrics fm(font());
-    const int ascent = fm.ascent();
+    // Accents on capitals reach the top of the font's ascent, where a frame
+    // is drawn: the baseline goes low enough for them to stay clear of it.
+    const int ascent = qMax(fm.ascent(), -fm.tightBoundingRect(QStringLiteral("ÁÓÊÇ")).top() + 1);
     for (int i = 0; i < m_lines.size(); ++i) {
         const QString &linha = m_lines[i];
         const int topo = Arredonda(i * (long double)m_charHeight);

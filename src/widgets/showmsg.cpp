@@ -317,6 +317,8 @@ void TFShowMsg::Prepara(const QString &mensagem, int tipo, const QList<TRsResult
     if (mostraCheck) {
         altura += AcrescimoCheck;
         alturaPainel += AcrescimoCheck;
+        // Wide enough for the box's whole caption.
+        largura = qMax(largura, m_ckNaoMostra->x() + m_ckNaoMostra->width() + 11);
     }
     setFixedSize(largura, altura);
     m_painel->setGeometry(0, altura - alturaPainel, largura, alturaPainel);

@@ -155,3 +155,35 @@ TEST_F(RegLabel, SemGradeUsaTextoProporcional) {
     l.SetCaption("");
     EXPECT_EQ(l.size(), QSize(4, 8));
 }
+
+TEST_F(RegLabel, AcentoDaMaiusculaCabeNaCelulaSemTocarAMoldura) {
+    // Rows holding ink, and the first of them.
+    auto tinta = [](const QImage &img, int &primeira) {
+        int n = 0;
+        primeira = -1;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 160) {
+                    if (primeira < 0)
+                        primeira = y;
+                    ++n;
+                    break;
+                }
+        return n;
+    };
+    TRegLabel l;
+    l.SetCaption("Á");
+    // The same letter drawn with room to spare: nothing of it may be cut, and
+    // its accent stays below the frame's first row.
+    QImage livre(40, 60, QImage::Format_RGB32);
+    livre.fill(Qt::white);
+    {
+        QPainter p(&livre);
+        p.setFont(l.font());
+        p.setPen(Qt::black);
+        p.drawText(10, 40, "Á");
+    }
+    int primeira = -1, primeiraLivre = -1;
+    EXPECT_EQ(tinta(Desenha(l), primeira), tinta(livre, primeiraLivre));
+    EXPECT_GE(primeira, 1);
+}

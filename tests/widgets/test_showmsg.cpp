@@ -172,6 +172,7 @@ TEST_F(ShowMsg, CaixaDeMarcarAumentaODialogoEDevolveAEscolha) {
         ASSERT_TRUE(ck->isVisible());
         EXPECT_EQ(ck->text(), "Não visualizar mais este diálogo.");
         EXPECT_LE(ck->geometry().bottom(), ck->parentWidget()->height());
+        EXPECT_LE(ck->geometry().right(), ck->parentWidget()->width());
         QTest::mouseClick(ck, Qt::LeftButton, {}, QPoint(5, ck->height() / 2));
         QTest::mouseClick(BotaoDeLegenda(d, "OK"), Qt::LeftButton);
     });

@@ -1,0 +1,59 @@
+// The main window of a started program: caption, report list with letter
+// headings, status bar.
+#include "app/inicio.h"
+#include "app/principal.h"
+#include "base/regional.h"
+#include "support_site.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Principal, CabecalhosPorInicial) {
+    EXPECT_EQ(ListaComCabecalhos({"b.rel", "Abd.rel", "abc.rel"}),
+              (QStringList{"[A]--------------------------", "abc.rel", "Abd.rel",
+                           "[B]--------------------------", "b.rel"}));
+    EXPECT_EQ(ListaComCabecalhos({}), QStringList{});
+    EXPECT_TRUE(EhCabecalho("[Z]--------------------------"));
+    EXPECT_FALSE(EhCabecalho("[Z].rel"));
+}
+
+TEST(Principal, DataDeHojeComDiaDaSemana) {
+    DefineConfigRegional(TConfigRegional{});
+    EXPECT_EQ(TextoDataDeHoje(QDate(2024, 3, 5)), "05/03/2024 - Terça-Feira");
+    EXPECT_EQ(TextoDataDeHoje(QDate(2023, 12, 31)), "31/12/2023 - Domingo");
+}
+
+TEST(Principal, JanelaListaOsRelatoriosDoDiretorio) {
+    AppDeTeste();
+    QTemporaryDir dir;
+    QString motivo;
+    const QString banco = BancoDoSite({"sqlite", dbSqlite}, dir.path(), motivo);
+    ASSERT_FALSE(banco.isEmpty()) << motivo.toStdString();
+    EscreveArquivo(dir.filePath("ConfLoc.ini"), ("[banco]\r\n" + banco).toUtf8());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("comum/Relatorio/sistema"));
+    for (const char *n : {"vendas.rel", "Clientes.rel", "abc.rel", "leia.txt"})
+        EscreveArquivo(dir.filePath(QString("comum/Relatorio/") + n), "");
+
+    TInicio inicio;
+    inicio.DiretorioPrograma = dir.path();
+    inicio.PedeSenha = [](const QString &) { return QStringLiteral("x"); };
+    inicio.MostraErro = [](const QString &m) { ADD_FAILURE() << m.toStdString(); };
+    ASSERT_TRUE(inicio.Executa());
+    TFPrincipal janela(inicio);
+    EXPECT_EQ(inicio.Banco(), nullptr); // the window owns the connection now
+    EXPECT_EQ(janela.windowTitle(), "Tarvo Ziduriv - Manutenção de Relatórios - Versão 5.00");
+    QStringList linhas;
+    for (int i = 0; i < janela.LBRelatorios()->count(); ++i)
+        linhas << janela.LBRelatorios()->item(i)->text();
+    EXPECT_EQ(linhas, (QStringList{"[A]--------------------------", "abc.rel",
+                                   "[C]--------------------------", "Clientes.rel",
+                                   "[V]--------------------------", "vendas.rel"}));
+    EXPECT_FALSE(janela.LBRelatorios()->item(0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(janela.PainelStatus(0)->width(), 70);
+    EXPECT_EQ(janela.PainelStatus(2)->width(), 500);
+    EXPECT_EQ(janela.PainelStatus(3)->text(), TextoDataDeHoje(QDate::currentDate()));
+    EXPECT_EQ(janela.ParamsPredefinidos(), (QStringList{"A", "B"}));
+}
