@@ -59,7 +59,8 @@ long crescimentoSpeed = 0, crescimentoRolavel = 0;
 
 void BM_LacoSqliteBruto(benchmark::State &state) {
     sqlite3 *db = nullptr;
-    sqlite3_open_v2(arquivo().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(arquivo().toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                    nullptr);
     for (auto _ : state) {
         sqlite3_stmt *st = nullptr;
         sqlite3_prepare_v2(db, Sql, -1, &st, nullptr);
@@ -168,8 +169,9 @@ int main(int argc, char **argv) {
     TColeta coleta;
     benchmark::RunSpecifiedBenchmarks(&coleta);
     if (tempoBruto > 0 && tempoSpeed > 0)
-        std::printf("\nTSpeedQuery / laço sqlite3 bruto: %.2fx (meta: até 1,5x)\n",
-                    tempoSpeed / tempoBruto);
+        std::printf("\nTSpeedQuery / laço sqlite3 bruto: %.2fx em tempo de CPU, %.2fx em tempo "
+                    "real (meta: até 1,5x)\n",
+                    cpuSpeed / cpuBruto, tempoSpeed / tempoBruto);
     std::printf("Crescimento da memória residente lendo %d linhas: só para frente %ld KB, "
                 "rolável %ld KB\n",
                 Linhas, crescimentoSpeed, crescimentoRolavel);

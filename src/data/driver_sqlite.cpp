@@ -252,7 +252,9 @@ public:
         sqlite3 *db = nullptr;
         // A plain path must name an existing database (a typing error must
         // not leave an empty file behind); a "file:" URI says its own mode.
-        int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI;
+        // Each session is used by one thread at a time (the user interface
+        // thread): no per-call locking.
+        int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
         if (servidor.startsWith(QLatin1String("file:")))
             modo |= SQLITE_OPEN_CREATE;
         const int rc = sqlite3_open_v2(servidor.toUtf8().constData(), &db, modo, nullptr);
