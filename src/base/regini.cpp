@@ -64,8 +64,11 @@ TRegIniFile::TRegIniFile(const QString &arquivo) : m_arquivo(arquivo) {
 }
 
 TRegIniFile TRegIniFile::DoConteudo(QByteArrayView conteudo) {
+    if (conteudo.size() > TamanhoMaximo)
+        GeraErro(QStringLiteral("O conteúdo é grande demais (mais de %1 MiB).")
+                     .arg(TamanhoMaximo / (1024 * 1024)));
     TRegIniFile ini;
-    ini.le(conteudo.first(std::min<qsizetype>(conteudo.size(), TamanhoMaximo)));
+    ini.le(conteudo);
     return ini;
 }
 

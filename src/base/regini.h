@@ -32,7 +32,7 @@ public:
     // An empty path gives an empty store that is never written.
     explicit TRegIniFile(const QString &arquivo);
     // A store read from bytes instead of a file (tests, fuzzing); its path is
-    // empty, so it is never written.
+    // empty, so it is never written.  The same size limit applies.
     static TRegIniFile DoConteudo(QByteArrayView conteudo);
 
     // Saves when changed and not yet saved.  A destructor cannot raise: a
