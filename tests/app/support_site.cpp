@@ -12,8 +12,10 @@ QApplication &AppDeTeste() {
     static char *argv[] = {nome, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: at exit Qt's own globals (the test input devices) are
+    // torn down in an order that crashes a static application object.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 void EscreveArquivo(const QString &caminho, const QByteArray &conteudo) {
