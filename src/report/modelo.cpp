@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "base/uutils.h"
+#include "report/expressao.h"
 #include "report/paginas.h"
 
 #include <algorithm>
@@ -211,7 +212,7 @@ bool TRelSql::ContemCampo(QStringView nome) const {
 
 // ---- TRegRel ----
 
-TRegRel::TRegRel() = default;
+TRegRel::TRegRel() : CompiladorExpressao(CompilaExpressaoGrupo) {}
 
 TRegRel::~TRegRel() {
     LimpaRelatorio();
