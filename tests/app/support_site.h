@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <ostream>
 
 // The test program's application object, created on first call.
 QApplication &AppDeTeste();
@@ -15,6 +16,10 @@ struct TSiteDeTeste {
     QString nome; // "sqlite" or "postgres"
     TDataBaseType tipo;
 };
+// Test names and messages show the database's name.
+inline void PrintTo(const TSiteDeTeste &site, std::ostream *os) {
+    *os << site.nome.toStdString();
+}
 
 // The "[banco]" lines of a ConfLoc.ini that reach the test database of the
 // site; empty with motivo filled when that database is not available.
