@@ -4,7 +4,6 @@
 #include "base/erro.h"
 #include "base/uutils.h"
 #include "data/speedquery.h"
-#include "report/expressao.h"
 #include "report/paginas.h"
 #include "report/parametros.h"
 
@@ -136,8 +135,6 @@ void TRegRel::DefineRelatorio(const QString &caminho) {
     const QString p = CaminhoRelatorioEfetivo(caminho);
     if (p.isEmpty())
         return;
-    if (!CompiladorExpressao)
-        CompiladorExpressao = CompilaExpressaoGrupo;
     try {
         Carrega(p);
     } catch (const EErro &e) {
