@@ -11,6 +11,7 @@ namespace {
 constexpr int kPedaco = 8192;
 constexpr int kTempoConexaoMs = 30000;
 constexpr int kTempoEscritaMs = 60000;
+constexpr qint64 kPendenteMaximo = 256 * 1024;
 
 QByteArray Tamanho32(std::uint64_t n) {
     QByteArray b(4, '\0');
@@ -42,14 +43,24 @@ public:
             if (w < 0)
                 Falha();
             feito += w;
-            while (m_socket->bytesToWrite() > 0)
+            // Hand the bytes to the system at once; block only while more
+            // than a few pieces are still waiting, so that a large report
+            // streams without a round of waiting per piece.
+            m_socket->flush();
+            while (m_socket->bytesToWrite() > kPendenteMaximo)
                 if (!m_socket->waitForBytesWritten(kTempoEscritaMs))
                     Falha();
         }
     }
+    void Conclui() override {
+        while (m_socket->bytesToWrite() > 0)
+            if (!m_socket->waitForBytesWritten(kTempoEscritaMs))
+                Falha();
+    }
     void Desconecta() override {
         if (!m_socket)
             return;
+
         if (m_socket->state() == QAbstractSocket::ConnectedState) {
             m_socket->disconnectFromHost();
             if (m_socket->state() != QAbstractSocket::UnconnectedState)
@@ -148,6 +159,7 @@ void TClienteImpressao::EnviaImpressao(int n) {
                 }
             }
         }
+        t.Conclui();
     } catch (...) {
         t.Desconecta();
         throw;

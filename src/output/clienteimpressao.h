@@ -26,8 +26,9 @@ class TTransporteImpressao {
 public:
     virtual ~TTransporteImpressao() = default;
     virtual void Conecta(const QString &host, quint16 porta) = 0; // EErro on failure
-    virtual void Escreve(QByteArrayView dados) = 0;               // all of it, or EErro
-    virtual void Desconecta() = 0;                                // never throws
+    virtual void Escreve(QByteArrayView dados) = 0; // queued at once; EErro on failure
+    virtual void Conclui() = 0;                     // waits until all is sent, or EErro
+    virtual void Desconecta() = 0;                  // never throws
 };
 std::unique_ptr<TTransporteImpressao> CriaTransporteTcp();
 

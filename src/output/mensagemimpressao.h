@@ -142,6 +142,8 @@ private:
         }
         m_esperado = n;
         m_estado = eBloco;
+        // Room for the block as it arrives, but never much before the bytes do.
+        m_msg.Bloco.reserve(static_cast<qsizetype>(std::min<std::uint64_t>(n, 16u << 20)));
     }
 
     void FimIndice() {

@@ -89,6 +89,7 @@ public:
     explicit TTransporteGravador(QList<TGravacao> &g) : m_g(g) {}
     void Conecta(const QString &host, quint16 porta) override { m_g.append({host, porta, {}}); }
     void Escreve(QByteArrayView d) override { m_g.last().Escritas.append(d.toByteArray()); }
+    void Conclui() override {}
     void Desconecta() override {}
 
 private:

@@ -26,6 +26,7 @@ QByteArray U32(quint32 v) {
 class TServidor {
 public:
     explicit TServidor(const QString &saida, QStringList extras = {}) {
+        m_p.setReadChannel(QProcess::StandardError);
         m_p.setProgram(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-printd"));
         m_p.setArguments(QStringList{QStringLiteral("--porta"), QStringLiteral("0"),
                                      QStringLiteral("--saida"), saida} +
