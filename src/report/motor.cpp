@@ -409,12 +409,20 @@ bool TRegRel::CabeNaPagina(int tipo, int grupo) {
     return fim <= Altura;
 }
 
+// Only the headers of groups still open are repeated: a closed group's header
+// is due in the page body anyway (it would print twice).  A repeated header
+// starts no group, so its MudaPagina does not apply: otherwise the repetition
+// would itself ask for a page change, and a header with both flags would
+// never be printed again and the run would never end.
 void TRegRel::RepeteCabecalhos() {
+    const bool quebraAtiva = QuebraAtiva;
+    QuebraAtiva = false;
     for (int i = 2; i < int(CamposGrupo.size()); ++i) {
         const TRelBanda *b = ProcuraBanda(tbCabecalhoGrupo, i);
-        if (b && b->ImpMudaPg && b != UltimaBandaRecusada)
+        if (b && b->ImpMudaPg && b != UltimaBandaRecusada && !CamposGrupo[size_t(i)].Fechado)
             ImprimeBanda(tbCabecalhoGrupo, i);
     }
+    QuebraAtiva = quebraAtiva;
 }
 
 void TRegRel::gravaObjeto(TRelObj &objeto) {

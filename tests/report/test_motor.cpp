@@ -235,6 +235,30 @@ TEST_F(MotorTest, MudaPagina) {
     }
 }
 
+// A header with both flags: every group on a new page, and the header again
+// at the top of each further page of its group (once, not twice).
+TEST_F(MotorTest, CabecalhoComMudaPaginaEImpMudaPg) {
+    TRelTeste r;
+    r.Altura = 5;
+    r.CamposGrupo = QStringLiteral("CLIENTE");
+    r.Sql(QStringLiteral("D"), QStringLiteral("select cliente, valor from grupo order by 1, 2"),
+          {QStringLiteral("CLIENTE"), QStringLiteral("VALOR")});
+    r.Banda(QStringLiteral("Cabeçalho de Grupo/CLIENTE"), 1, true, true)
+        .Campo(QStringLiteral("HC"), 1, 1, 3, QStringLiteral("CLIENTE"));
+    r.Banda(QStringLiteral("Detalhe"), 1)
+        .Campo(QStringLiteral("V"), 1, 5, 3, QStringLiteral("VALOR"));
+    auto rel = amb.Motor();
+    amb.Abre(*rel, r);
+    rel->GeraTodas();
+    ASSERT_EQ(rel->NumeroPaginas(), 3);
+    TArquivoPaginas &p = *rel->Paginas();
+    EXPECT_EQ(Pagina(p, 1),
+              (Linhas{"0 1 1 3 1 0 A", "1 5 1 3 1 0 1", "2 5 1 3 1 0 2", "3 5 1 3 1 0 3"}));
+    EXPECT_EQ(Pagina(p, 2),
+              (Linhas{"0 1 1 3 1 0 A", "1 5 1 3 1 0 4", "2 5 1 3 1 0 5", "3 5 1 3 1 0 6"}));
+    EXPECT_EQ(Pagina(p, 3), (Linhas{"0 1 1 3 1 0 B", "1 5 1 3 1 0 10"}));
+}
+
 // Sumario_Rodape: the summary sits right above the page footer, which takes
 // the last line.
 TEST_F(MotorTest, SumarioERodapeNoPeDaPagina) {
