@@ -171,7 +171,7 @@ const BinaryRule *RuleFor(Kind k) {
 // 1 = does not fit, 2 + h = fits with an operation tree h levels high.
 class Memo {
 public:
-    Memo() : m_slots(std::size_t{1} << 12), m_shift(64 - 12) {}
+    Memo() : m_slots(std::size_t{1} << 8), m_shift(64 - 8) {}
 
     std::uint8_t Get(std::uint64_t key, int which) const {
         std::size_t i = Hash(key);

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct TOperationRec;
@@ -174,6 +175,7 @@ public:
 
 private:
     void ReleaseOperations();
+    double CheckedValue() const;
 
     std::string m_expression;
     bool m_pascalNumberformat = true;
@@ -183,6 +185,7 @@ private:
     TFunctionList m_functions2;
     std::vector<TOperationRec> m_ops;
     std::unique_ptr<double[]> m_cells;
+    std::vector<std::pair<double *, std::string>> m_usedVariables; // cells the formula reads
 };
 
 // ASCII upper case, the only case folding formulas and names get.

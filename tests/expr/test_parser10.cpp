@@ -518,14 +518,22 @@ TEST_F(Parser10, ErrosDeAvaliacao) {
     EXPECT_DOUBLE_EQ(Valor("DMOD-1"), 0);
     EXPECT_DOUBLE_EQ(Valor("DDIV1"), -9223372036854775808.0);
 
-    // A variable that holds no number is reported, even alone.
+    // A variable that holds no number is reported by name, even alone, even
+    // where the arithmetic would hide it (1/inf is 0).
     celula["D"] = std::numeric_limits<double>::quiet_NaN();
     const std::string invalido =
-        "Invalid floating point operation: an operand is not a finite number";
-    EXPECT_EQ(ErroDeAvaliacao<EInvalidOp>(parser, "D+1"), invalido);
+        "Invalid floating point operation: variable D is not a finite number";
+    EXPECT_EQ(ErroDeAvaliacao<EInvalidOp>(parser, "X+D"), invalido);
     EXPECT_EQ(ErroDeAvaliacao<EInvalidOp>(parser, "D"), invalido);
     celula["D"] = std::numeric_limits<double>::infinity();
     EXPECT_EQ(ErroDeAvaliacao<EInvalidOp>(parser, "SIN(D)"), invalido);
+    EXPECT_EQ(ErroDeAvaliacao<EInvalidOp>(parser, "1/D"), invalido);
+    // A step that overflows is reported even when a later step would hide it.
+    celula["D"] = 1e300;
+    EXPECT_EQ(ErroDeAvaliacao<EOverflow>(parser, "1/(D*D)"), estouro);
+    EXPECT_EQ(ErroDeAvaliacao<EOverflow>(parser, "SQRT(-D*D)"), estouro);
+    // An intermediate infinity inside a function whose result is right is no error.
+    EXPECT_DOUBLE_EQ(Valor("ARG(1E-300,D)"), kPi / 2);
 
     // After an error the same formula evaluates again once the data allow it.
     parser.SetExpression("X/Y");
