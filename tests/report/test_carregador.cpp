@@ -322,6 +322,16 @@ TEST(Carregador, ExpressaoDeGrupoPassaPeloCompilador) {
     EXPECT_FALSE(rel.Carregando());
 }
 
+TEST(Carregador, ExpressaoQueNaoCompilaFalhaACarga) {
+    // The engine's own compiler: its error ends the load as raised.
+    const QString msg =
+        mensagemDe(Arquivo("[Global]\nSqlDetalhe=S\n[Sqls]\nS=<\n[B1]\nClass=TPanel\n"
+                           "Type=Sumário\nHeight=19\n[T1]\nClass=TTexto\nFuncao=6\n"
+                           "ExpressaoGrupo=SOMA(((\n"));
+    EXPECT_FALSE(msg.isEmpty());
+    EXPECT_NE(msg, "(carregou sem erro)");
+}
+
 TEST(Carregador, NovaCargaEsvaziaODocumento) {
     TRegRel rel;
     rel.Carrega(kExemplo);
