@@ -84,6 +84,24 @@ void TRelObj::DefineColuna(int a) {
 }
 
 void TRelObj::DefineTexto(const QString &valor) {
+    // A value of one line (every field, row after row) is that line alone:
+    // it never reads as the current text, which ends with CR LF.  Taking it
+    // over shares its characters instead of copying them.
+    bool umaLinha = true;
+    for (QChar c : valor)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            umaLinha = false;
+            break;
+        }
+    if (umaLinha) {
+        if (valor.isEmpty())
+            m_texto.clear();
+        else if (m_texto.size() == 1)
+            m_texto[0] = valor;
+        else
+            m_texto = QStringList{valor};
+        return;
+    }
     QString atual;
     for (const QString &l : m_texto) {
         atual += l;
@@ -328,6 +346,7 @@ void TRegRel::LimpaRelatorio() {
     while (!m_bandas.empty())
         m_bandas.pop_back();
     UltimaBandaRecusada = nullptr;
+    m_alturaRodapesFixos = -1;
     m_sqlDetalhe = nullptr;
     m_camposGrupoDetalhe.clear(); // they point into the queries
     m_sqls.clear();

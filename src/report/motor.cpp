@@ -75,6 +75,10 @@ void TRegRel::IniciaExecucao() {
     m_camposGrupoDetalhe.assign(CamposGrupo.size(), nullptr);
     m_linhaContada = 0;
     m_situacoes.clear();
+    // Bands do not change during a run: the room kept for the running
+    // subtotals is measured once.
+    m_alturaRodapesFixos = -1;
+    m_alturaRodapesFixos = alturaRodapesFixos();
 
     TCabecalhoPaginas cab;
     cab.Largura = Largura;
@@ -318,6 +322,8 @@ void TRegRel::posicionaGrupo() {
 }
 
 int TRegRel::alturaRodapesFixos() const {
+    if (m_alturaRodapesFixos >= 0)
+        return m_alturaRodapesFixos;
     int h = 0;
     for (int i = 0; i < NumeroBandas(); ++i) {
         const TRelBanda &b = Bandas(i);
@@ -438,8 +444,15 @@ void TRegRel::gravaObjeto(TRelObj &objeto) {
     r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
     r.Coluna = objeto.Coluna();
     r.Alinhamento = objeto.Alinhamento();
-    r.Texto = JuntaLinhasRegistro(objeto.Texto());
+    // Every line followed by CR LF, in a buffer kept from record to record.
+    r.Texto = std::move(m_textoRegistro);
+    r.Texto.resize(0);
+    for (const QString &linha : objeto.Texto()) {
+        r.Texto += linha;
+        r.Texto += QLatin1String("\r\n");
+    }
     m_paginas->GravaRegistro(r);
+    m_textoRegistro = std::move(r.Texto);
 }
 
 void TRegRel::GeraAtePagina(int n) {
