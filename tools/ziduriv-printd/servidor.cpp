@@ -70,7 +70,7 @@ void TServidorImpressao::NovaConexao() {
     while (QTcpSocket *s = m_servidor.nextPendingConnection()) {
         const QString cliente =
             QStringLiteral("%1:%2").arg(s->peerAddress().toString()).arg(s->peerPort());
-        if (static_cast<int>(m_conexoes.size()) >= m_config.MaximoClientes) {
+        if (static_cast<int>(m_conexoes.size()) + m_trabalhos->load() >= m_config.MaximoClientes) {
             RegistraLinha(QStringLiteral("cliente=%1 resultado=recusado: limite de %2 clientes")
                               .arg(cliente)
                               .arg(m_config.MaximoClientes));
@@ -150,15 +150,18 @@ void TServidorImpressao::Encerrada(QTcpSocket *s) {
     s->disconnect(this);
     s->deleteLater();
     const TConfigTrabalho config = m_config.Trabalho;
-    m_trabalhadores.start([msg, config, cliente, bytes] {
+    ++*m_trabalhos;
+    m_trabalhadores.start([msg, config, cliente, bytes, trabalhos = m_trabalhos] {
         const TResultadoTrabalho r = ExecutaTrabalho(*msg, config);
-        RegistraLinha(
+        const QString linha =
             QStringLiteral("cliente=%1 modelo=%2 paginas=%3 bytes=%4 saida=%5 resultado=%6")
                 .arg(cliente, NomeModelo(msg->Cabecalho.ModeloImpressora))
                 .arg(msg->NumeroPaginas())
                 .arg(bytes)
                 .arg(r.BytesSaida)
                 .arg(r.Ok ? QStringLiteral("ok: %1").arg(r.Descricao)
-                          : QStringLiteral("erro: %1").arg(r.Descricao)));
+                          : QStringLiteral("erro: %1").arg(r.Descricao));
+        --*trabalhos; // the slot is free once the job is done, before it is logged
+        RegistraLinha(linha);
     });
 }

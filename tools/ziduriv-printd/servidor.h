@@ -3,7 +3,8 @@
 // to its end through its own message reader, and hands complete messages to
 // worker threads, so that no client waits behind another's job.  Limits: the
 // message size (checked before anything is kept), the number of clients at
-// once, and an idle time after which a silent connection is dropped.
+// once (a connection counts until its job is done, since the job holds the
+// message), and an idle time after which a silent connection is dropped.
 #include "trabalho.h"
 
 #include <QHostAddress>
@@ -11,6 +12,7 @@
 #include <QTcpServer>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -49,4 +51,7 @@ private:
     QTcpServer m_servidor;
     QThreadPool m_trabalhadores;
     std::unordered_map<QTcpSocket *, std::unique_ptr<TConexao>> m_conexoes;
+    // Jobs read but not yet finished: they hold their messages, so they count
+    // against the client limit until done, which bounds the memory held.
+    std::shared_ptr<std::atomic<int>> m_trabalhos = std::make_shared<std::atomic<int>>(0);
 };
