@@ -4,8 +4,9 @@
 // bytes to a listener that only reads, in the same run.  Counters: "s_envio",
 // "s_copia", "razao" (client time over copy time), "MBps_envio" /
 // "MBps_copia", and "s_cliente_sumidouro" (the client sending to the listener
-// that only reads: the client's own share).  Wall-clock time: two processes take part.  The server's job
-// (writing the pages as text) runs between iterations, outside the timing.
+// that only reads: the client's own share).  Wall-clock time: two processes
+// take part.  The server's job (writing the pages as text) runs between
+// iterations, outside the timing.
 #include "output/clienteimpressao.h"
 
 #include <QCoreApplication>
