@@ -143,6 +143,22 @@ void TDocumento::DefineEspacamento(bool comprimido) {
     MarkModified();
 }
 
+void TDocumento::EscolhePapel(const QString &tamDoc) {
+    // Paper height x width in design pixels.
+    static const struct {
+        const char16_t *nome;
+        int altura, largura;
+    } papeis[] = {{u"Carta", 1225, 806}, {u"A4", 1282, 806}};
+    Config.TamDoc = tamDoc;
+    for (const auto &p : papeis)
+        if (tamDoc == QStringView(p.nome)) {
+            ReportLines = arredonda(double(p.altura) / LineHeight);
+            ReportColumns = arredonda(double(p.largura) / ColumnWidth);
+        }
+    emit configuracoesAlteradas();
+    MarkModified();
+}
+
 void TDocumento::ApplyPermissions(int t) {
     TipoPermissaoU = t;
     emit configuracoesAlteradas();

@@ -206,6 +206,10 @@ public:
     // to the same line in the new spacing, and marks the document modified;
     // choosing the spacing in effect does nothing.
     void DefineEspacamento(bool comprimido);
+    // Choosing a paper: "Carta" and "A4" set the report size from the
+    // paper's pixels on the design grid (64 x 81 and 67 x 81 lines by
+    // columns); "Personalizado" keeps the size.  Marks the document modified.
+    void EscolhePapel(const QString &tamDoc);
     // Sheet permissions 0..2; marks the document modified.
     void ApplyPermissions(int t);
     // "Fonte Reduzida" (1), "Fonte Normal" (2), "Fonte Expandida" (3):

@@ -253,3 +253,18 @@ TEST(Documento, ModificadoAvisaSoNaMudanca) {
     EXPECT_EQ(estados, (QList<bool>{true, false, true}));
     EXPECT_EQ(doc.TipoPermissaoU, 2);
 }
+
+TEST(Documento, PapelDefineOTamanhoDoRelatorio) {
+    TDocumento doc;
+    doc.EscolhePapel(QStringLiteral("A4"));
+    EXPECT_EQ(doc.ReportLines, 67);
+    EXPECT_EQ(doc.ReportColumns, 81);
+    doc.EscolhePapel(QStringLiteral("Personalizado"));
+    EXPECT_EQ(doc.ReportLines, 67);
+    doc.ReportLines = 70;
+    doc.EscolhePapel(QStringLiteral("Carta"));
+    EXPECT_EQ(doc.ReportLines, 64);
+    EXPECT_EQ(doc.ReportColumns, 81);
+    EXPECT_EQ(doc.Config.TamDoc, QStringLiteral("Carta"));
+    EXPECT_TRUE(doc.Modified());
+}
