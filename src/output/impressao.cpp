@@ -27,14 +27,6 @@ QString ResolvePorta(const QString &porta, TModeloImpressora modelo) {
     return pedacos.first();
 }
 
-long long ArredondaPar(long double v) {
-    long double f = std::floor(v);
-    const long double d = v - f;
-    if (d > 0.5L || (d == 0.5L && std::fmod(f, 2.0L) != 0))
-        f += 1;
-    return static_cast<long long>(f);
-}
-
 QList<QByteArrayView> DivideLinhas(QByteArrayView texto) {
     QList<QByteArrayView> linhas;
     qsizetype inicio = 0;

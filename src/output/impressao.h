@@ -3,6 +3,7 @@
 // server share: printer models (TModeloImpressora, report/tipos.h), the five
 // print types with their character geometry, alignment codes, the host taken
 // from a port text, and how a page record's characters fall on its grid.
+#include "base/uutils.h" // ArredondaPar: halves to even
 #include "report/paginas.h"
 #include "report/tipos.h"
 
@@ -33,9 +34,6 @@ constexpr int AlturaLinhaTela = 13;
 // ("srv01:LPT1" -> "srv01"); "localhost" otherwise, and also for an empty host
 // piece (":LPT1"), which names no machine.
 QString ResolvePorta(const QString &porta, TModeloImpressora modelo);
-
-// Rounds to the nearest integer, halves to even.
-long long ArredondaPar(long double v);
 
 // The lines of a record's text, split at CR LF, CR or LF; a final line break
 // ends the last line without starting another.

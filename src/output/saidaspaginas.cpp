@@ -55,7 +55,8 @@ std::array<char, 256> TabelaPc850() {
 
 // Column of the Normal grid where a line starting in cell `celula` begins.
 long long ColunaNormal(int celula, int tipo) {
-    return ArredondaPar(celula * InfoTipoImpressao(tipo).LarguraCelula / 10.0L);
+    return static_cast<long long>(
+        ArredondaPar(celula * InfoTipoImpressao(tipo).LarguraCelula / 10.0L));
 }
 
 } // namespace
@@ -151,8 +152,8 @@ QByteArray EscpPaginas(const TCabecalhoPaginas &cab, int numeroPaginas,
             PercorreLinhas(r, [&](int linha, int celula, QByteArrayView s) {
                 if (s.isEmpty() || celula < 0)
                     return;
-                const long long pos =
-                    ArredondaPar(celula * InfoTipoImpressao(tipo).LarguraCelula * 0.6L);
+                const auto pos = static_cast<long long>(
+                    ArredondaPar(celula * InfoTipoImpressao(tipo).LarguraCelula * 0.6L));
                 linhas[linha].push_back({pos, tipo, s.toByteArray()});
             });
         }
