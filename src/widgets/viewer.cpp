@@ -9,12 +9,14 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -500,6 +502,9 @@ bool TFViewer::eventFilter(QObject *obj, QEvent *e) {
 void Visualizar(TRegRel &rel, QWidget *parent) {
     rel.VerificaAberto();
     TFViewer viewer(rel, parent);
+    // The whole screen even where no window manager maximizes the window.
+    if (QScreen *tela = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        viewer.setGeometry(tela->availableGeometry());
     viewer.setWindowState(viewer.windowState() | Qt::WindowMaximized);
     viewer.exec();
 }
