@@ -249,13 +249,6 @@ void TRegIniFile::Salva() {
         return;
     if (m_arquivo.isEmpty())
         GeraErro(QStringLiteral("Não é possível gravar: o arquivo de configuração não tem nome."));
-    const QByteArray bytes = Conteudo();
-    QSaveFile f(CaminhoLocal(m_arquivo));
-    if (!f.open(QIODevice::WriteOnly))
-        GeraErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                     .arg(m_arquivo, motivo(f.error())));
-    if (f.write(bytes) != bytes.size() || !f.commit())
-        GeraErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.")
-                     .arg(m_arquivo, motivo(f.error())));
+    GravaArquivoAtomico(m_arquivo, Conteudo());
     m_alterado = false;
 }

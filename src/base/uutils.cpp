@@ -8,9 +8,11 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
+#include <sys/stat.h>
 
 namespace {
 template <typename EhSeparador>
@@ -271,4 +273,23 @@ TStringArray ListaArquivos(const QString &mascara) {
     TStringArray r;
     ListaArquivos(mascara, r);
     return r;
+}
+
+void GravaArquivoAtomico(const QString &caminho, const QByteArray &bytes) {
+    // The explicit flush and the size check matter: when the file size limit
+    // cuts a write short, QSaveFile::commit() alone still reports success and
+    // would put the truncated file in place.
+    QSaveFile f(CaminhoNoDisco(caminho));
+    bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
+    struct stat info {};
+    ok = ok && fstat(f.handle(), &info) == 0 && info.st_size == bytes.size();
+    if (!ok) {
+        const QString motivo = f.errorString();
+        f.cancelWriting();
+        GeraErro(
+            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
+    }
+    if (!f.commit())
+        GeraErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
+                     .arg(caminho, f.errorString()));
 }

@@ -89,6 +89,12 @@ QString CaminhoLocal(const QString &caminho);
 // (report files name directories as Windows users typed them).  When nothing
 // matches, the path with local separators.
 QString CaminhoNoDisco(const QString &caminho);
+
+// Writes the bytes to the file through a temporary file beside it that is
+// renamed over it only once written whole, so a crash, a full disk or a file
+// size limit never leaves a truncated file in place of the old one.  Raises
+// "Não foi possível gravar o arquivo "X": motivo".
+void GravaArquivoAtomico(const QString &caminho, const QByteArray &bytes);
 // Names (without directory) of the files matching the mask ("dir/*.rel";
 // the name part is matched without regard to case), in the order the file
 // system yields them; directories are left out.

@@ -7,8 +7,6 @@
 #include "designer/documento.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
-#include <sys/stat.h>
 
 namespace {
 const QString kGlobal = QStringLiteral("Global");
@@ -289,24 +287,8 @@ QByteArray TDocumento::conteudo(const QString &diretorio) const {
 }
 
 void TDocumento::gravaArquivo(const QString &caminho, const QByteArray &bytes) {
-    // A temporary file beside the report is renamed over it only once it has
-    // been written whole: a failed save leaves the previous report intact.
-    // The explicit flush and the size check matter: when the file size limit
-    // cuts a write short, QSaveFile::commit() alone still reports success and
-    // would put the truncated file in place of the report.
-    QSaveFile f(CaminhoNoDisco(caminho));
-    bool ok = f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() && f.flush();
-    struct stat info {};
-    ok = ok && fstat(f.handle(), &info) == 0 && info.st_size == bytes.size();
-    if (!ok) {
-        const QString motivo = f.errorString();
-        f.cancelWriting();
-        GeraErro(
-            QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(caminho, motivo));
-    }
-    if (!f.commit())
-        GeraErro(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                     .arg(caminho, f.errorString()));
+    // A failed save leaves the previous report intact.
+    GravaArquivoAtomico(caminho, bytes);
 }
 
 void TDocumento::SaveReport() {

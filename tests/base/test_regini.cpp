@@ -2,6 +2,7 @@
 // packed lists, atomic rewrite and refusal of unreadable or huge files.
 #include "base/erro.h"
 #include "base/regini.h"
+#include "limite_arquivo.h"
 
 #include <QDir>
 #include <QFile>
@@ -233,4 +234,30 @@ TEST(RegIni, ArquivoGrandeDemaisERecusado) {
     }
     EXPECT_EQ(erroDe([&] { TRegIniFile ini(caminho); }),
               QString("O arquivo \"%1\" é grande demais (mais de 64 MiB).").arg(caminho));
+}
+
+TEST(RegIni, GravacaoCortadaNaoSubstituiOArquivo) {
+    QTemporaryDir tmp;
+    const QString caminho = tmp.filePath(QStringLiteral("r.rel"));
+    {
+        TRegIniFile ini(caminho);
+        ini.WriteString(QStringLiteral("Global"), QStringLiteral("Height"), QStringLiteral("66"));
+        ini.Salva();
+    }
+    QFile antes(caminho);
+    ASSERT_TRUE(antes.open(QIODevice::ReadOnly));
+    const QByteArray original = antes.readAll();
+    antes.close();
+
+    TRegIniFile ini(caminho);
+    ini.WriteString(QStringLiteral("Global"), QStringLiteral("Obs"),
+                    QString(5000, QLatin1Char('x')));
+    {
+        LimiteDeArquivo limite(1000);
+        EXPECT_THROW(ini.Salva(), EErro);
+    }
+    QFile depois(caminho);
+    ASSERT_TRUE(depois.open(QIODevice::ReadOnly));
+    EXPECT_EQ(depois.readAll(), original);
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{QStringLiteral("r.rel")});
 }

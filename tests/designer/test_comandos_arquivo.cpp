@@ -1,6 +1,7 @@
 // The designer's file commands without the window: save with backup, save as,
 // delete with the system-report rule, the report list with its headings, and
 // the questions of new, open and close.
+#include "limite_arquivo.h"
 #include "support_designer.h"
 
 #include "base/erro.h"
@@ -9,9 +10,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 using namespace designer_teste;
 
@@ -24,25 +23,6 @@ void novo(TDocumento &doc, const QString &dir, const QString &texto = QStringLit
     doc.NovoObjeto(b, false)->Linhas = {texto};
 }
 
-// Files larger than the limit cannot be written while it holds.
-class LimiteDeArquivo {
-public:
-    explicit LimiteDeArquivo(rlim_t bytes) {
-        m_sinal = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_antes);
-        rlimit novo = m_antes;
-        novo.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &novo);
-    }
-    ~LimiteDeArquivo() {
-        setrlimit(RLIMIT_FSIZE, &m_antes);
-        std::signal(SIGXFSZ, m_sinal);
-    }
-
-private:
-    rlimit m_antes{};
-    void (*m_sinal)(int);
-};
 } // namespace
 
 TEST(ComandosArquivo, SalvarGuardaAVersaoAnteriorNoBak) {
