@@ -7,9 +7,6 @@
 QString MensagemFaltaImplementar() {
     return QStringLiteral("Falta Implementar o Código!");
 }
-QString MensagemSemDriverOracle() {
-    return QStringLiteral("Não há driver Oracle instalado: use um banco SQLite ou PostgreSQL.");
-}
 
 namespace {
 QString valorDe(const QStringList &linhas, const QString &chave) {
@@ -39,14 +36,13 @@ void TDataBaseReg::SetDataBaseType(TDataBaseType tipo) {
         return;
     if (tipo == dbInterbase)
         GeraErro(MensagemFaltaImplementar());
-    if (tipo == dbOracle)
-        GeraErro(MensagemSemDriverOracle());
     m_sessao.reset();
     m_tipo = tipo;
     if (tipo == dbNone)
         return;
-    m_sessao = std::make_unique<TSessaoBanco>(this, tipo == dbSqlite ? NovaSessaoSqlite()
-                                                                     : NovaSessaoPostgres());
+    m_sessao = std::make_unique<TSessaoBanco>(this, tipo == dbSqlite     ? NovaSessaoSqlite()
+                                                    : tipo == dbPostgres ? NovaSessaoPostgres()
+                                                                         : NovaSessaoOdbc());
     if (objectName().isEmpty()) {
         static std::atomic<int> contador{0};
         setObjectName(QStringLiteral("Database%1").arg(++contador));

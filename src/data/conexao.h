@@ -7,7 +7,9 @@
 #include <QStringList>
 #include <functional>
 
-enum TDataBaseType { dbNone, dbOracle, dbInterbase, dbSqlite, dbPostgres };
+// dbOracle is Oracle through Oracle's ODBC driver; dbOdbc any other ODBC
+// source.  Both take an ODBC connection string as the server name.
+enum TDataBaseType { dbNone, dbOracle, dbInterbase, dbSqlite, dbPostgres, dbOdbc };
 
 class TDataBaseReg;
 
@@ -50,9 +52,9 @@ public:
     TDataBaseType DataBaseType() const { return m_tipo; }
     void SetDataBaseType(TDataBaseType tipo);
 
-    // Session settings as name=value lines: "ServerName" (the SQLite file or
-    // the libpq connection string), "UserName" and "Password" (kept, not
-    // applied: the login handler supplies them).
+    // Session settings as name=value lines: "ServerName" (the SQLite file,
+    // the libpq connection string or the ODBC connection string), "UserName"
+    // and "Password" (kept, not applied: the login handler supplies them).
     const QStringList &OraParams() const { return m_oraParams; }
     void SetOraParams(const QStringList &linhas);
     const QStringList &IBParams() const { return m_ibParams; }
@@ -68,7 +70,7 @@ public:
     void SetOnLogin(TLoginEvent evento);
     void SetSilentMode(bool valor);
 
-    // The session while the type has one (SQLite, PostgreSQL); else nullptr.
+    // The session while the type has one (every type but none); else nullptr.
     TSessaoBanco *Session() const { return m_sessao.get(); }
 
     // Connects when not connected and returns the driver session; raises the
@@ -88,6 +90,5 @@ private:
     std::unique_ptr<TSessaoBanco> m_sessao;
 };
 
-// The messages of the types without a driver.
+// The message of the type without a driver.
 QString MensagemFaltaImplementar();
-QString MensagemSemDriverOracle();

@@ -40,7 +40,8 @@ public:
 
     virtual ~TDriverSessao() = default;
     virtual int Capacidades() const = 0;
-    // servidor: the SQLite file path, or the libpq connection string.
+    // servidor: the SQLite file path, the libpq connection string, or the
+    // ODBC connection string.
     virtual void Conecta(const QString &servidor, const QString &usuario, const QString &senha) = 0;
     virtual void Desconecta() = 0;
     virtual bool Conectada() const = 0;
@@ -52,3 +53,4 @@ public:
 
 std::unique_ptr<TDriverSessao> NovaSessaoSqlite();
 std::unique_ptr<TDriverSessao> NovaSessaoPostgres();
+std::unique_ptr<TDriverSessao> NovaSessaoOdbc();

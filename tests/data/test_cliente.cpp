@@ -137,8 +137,7 @@ TEST(Conexao, ProdutosSemDriver) {
     const struct {
         TDataBaseType tipo;
         QString mensagem;
-    } casos[] = {{dbInterbase, QStringLiteral("Falta Implementar o Código!")},
-                 {dbOracle, MensagemSemDriverOracle()}};
+    } casos[] = {{dbInterbase, QStringLiteral("Falta Implementar o Código!")}};
     for (const auto &c : casos) {
         try {
             db.SetDataBaseType(c.tipo);
@@ -148,7 +147,6 @@ TEST(Conexao, ProdutosSemDriver) {
         }
         EXPECT_EQ(db.DataBaseType(), dbNone);
     }
-    EXPECT_TRUE(MensagemSemDriverOracle().contains(QLatin1String("Oracle")));
     EXPECT_THROW(db.SetIBParams({QStringLiteral("x=1")}), EErro);
     EXPECT_THROW(db.SetConnected(true), EErro);
 }
