@@ -1,5 +1,6 @@
 // The data layer against every configured database: SQLite always,
-// PostgreSQL when ZIDURIV_PG names a server.
+// PostgreSQL when ZIDURIV_PG names a server, and both through ODBC when the
+// ODBC drivers are installed.
 #include "support_bancos.h"
 
 #include "base/datahora.h"
@@ -46,7 +47,9 @@ protected:
         return q->Fields(0)->AsInteger();
     }
 
-    bool Pg() const { return GetParam().tipo == dbPostgres; }
+    bool Pg() const {
+        return GetParam().tipo == dbPostgres || GetParam().nome == BancoOdbcPostgres.nome;
+    }
 
     QString m_servidor;
     std::unique_ptr<TDataBaseReg> m_db;
@@ -87,10 +90,14 @@ TEST_P(Dados, ExpressoesSemTipoDeclarado) {
     EXPECT_EQ(q->FieldByName("N")->AsInteger(), 80);
 
     // SQLite: the first row's NULL does not decide the type, the first value
-    // does.  PostgreSQL: numeric(6) * 2 is an unconstrained numeric.
+    // does.  PostgreSQL: numeric(6) * 2 is an unconstrained numeric.  SQLite's
+    // ODBC driver types an undeclared column by its first row: NULL, so text.
     auto n = Consulta(QStringLiteral("select case when CODIGO = 1 then null else CODIGO * 2 end as "
                                      "D from produtos order by CODIGO"));
-    EXPECT_EQ(n->Fields(0)->DataType(), Pg() ? ftFloat : ftInteger);
+    const TFieldType tipoD = Pg()                                      ? ftFloat
+                             : GetParam().nome == BancoOdbcSqlite.nome ? ftString
+                                                                       : ftInteger;
+    EXPECT_EQ(n->Fields(0)->DataType(), tipoD);
     EXPECT_TRUE(n->Fields(0)->IsNull());
     n->Next();
     EXPECT_EQ(n->Fields(0)->AsInteger(), 4);
@@ -391,7 +398,7 @@ TEST_P(Dados, ConexaoSobDemandaComLogin) {
     m_db->SetBeforeConnect([&](TDataBaseReg *) { chamadas << QStringLiteral("antes"); });
     m_db->SetOnLogin([&](TDataBaseReg *, QString &usuario, QString &senha) {
         chamadas << QStringLiteral("login");
-        if (GetParam().tipo == dbSqlite) {
+        if (GetParam().tipo == dbSqlite || GetParam().nome == BancoOdbcSqlite.nome) {
             usuario = QStringLiteral("NAUFST");
             senha = QStringLiteral("qualquer");
         }
@@ -408,8 +415,8 @@ TEST_P(Dados, ConexaoSobDemandaComLogin) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, Dados,
-                         ::testing::Values(TBanco{QStringLiteral("sqlite"), dbSqlite},
-                                           TBanco{QStringLiteral("postgres"), dbPostgres}),
+                         ::testing::Values(BancoSqlite, BancoPostgres, BancoOdbcSqlite,
+                                           BancoOdbcPostgres),
                          [](const auto &info) { return info.param.nome.toStdString(); });
 
 } // namespace
