@@ -3,11 +3,11 @@
 #include "base/erro.h"
 #include "base/regional.h"
 #include "base/uutils.h"
+#include "report/mascara.h"
 #include "widgets/showmsg.h"
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QRegularExpression>
 #include <QTimer>
 #include <cmath>
 
@@ -35,105 +35,10 @@ double LeValorNumEdit(const QString &texto) {
     return ok && std::isfinite(v) ? v : 0;
 }
 
-namespace {
-
-QString FormatoGeral(double valor) {
-    QString s = QString::number(valor, 'g', 15);
-    s.replace(QLatin1Char('.'), ConfigRegional().SeparadorDecimal);
-    return s;
-}
-
-// Splits the picture at the ";" that are outside quotes.
-QStringList SecoesDoFormato(const QString &formato) {
-    QStringList secoes;
-    QString atual;
-    QChar aspa;
-    for (QChar c : formato) {
-        if (!aspa.isNull()) {
-            if (c == aspa)
-                aspa = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            aspa = c;
-        } else if (c == QLatin1Char(';')) {
-            secoes << atual;
-            atual.clear();
-            continue;
-        }
-        atual += c;
-    }
-    secoes << atual;
-    return secoes;
-}
-
-QString FormataSecao(double valor, const QString &secao) {
-    QString prefixo, sufixo;
-    int zerosInteiros = 0, casas = 0, casasMinimas = 0;
-    bool agrupa = false, temDigito = false, depoisDoPonto = false;
-    QChar aspa;
-    for (QChar c : secao) {
-        if (!aspa.isNull()) {
-            if (c == aspa)
-                aspa = QChar();
-            else
-                (temDigito ? sufixo : prefixo) += c;
-            continue;
-        }
-        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            aspa = c;
-        } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
-            temDigito = true;
-            if (depoisDoPonto) {
-                ++casas;
-                if (c == QLatin1Char('0'))
-                    casasMinimas = casas;
-            } else if (c == QLatin1Char('0')) {
-                ++zerosInteiros;
-            }
-        } else if (c == QLatin1Char('.') && !depoisDoPonto) {
-            depoisDoPonto = true;
-            temDigito = true;
-        } else if (c == QLatin1Char(',')) {
-            agrupa = true;
-        } else {
-            (temDigito ? sufixo : prefixo) += c;
-        }
-    }
-    if (!temDigito)
-        return prefixo + sufixo;
-
-    const QString fixo = QString::number(std::fabs(valor), 'f', casas);
-    const qsizetype ponto = fixo.indexOf(QLatin1Char('.'));
-    QString inteiro = ponto < 0 ? fixo : fixo.left(ponto);
-    QString fracao = ponto < 0 ? QString() : fixo.mid(ponto + 1);
-    while (fracao.size() > casasMinimas && fracao.endsWith(QLatin1Char('0')))
-        fracao.chop(1);
-    inteiro.remove(QRegularExpression(QStringLiteral("^0+")));
-    while (inteiro.size() < zerosInteiros)
-        inteiro.prepend(QLatin1Char('0'));
-    const TConfigRegional &cfg = ConfigRegional();
-    if (agrupa)
-        for (qsizetype i = inteiro.size() - 3; i > 0; i -= 3)
-            inteiro.insert(i, cfg.SeparadorMilhar);
-    QString numero = inteiro;
-    if (!fracao.isEmpty())
-        numero += cfg.SeparadorDecimal + fracao;
-    return prefixo + numero + sufixo;
-}
-
-} // namespace
-
 QString FormataNumero(double valor, const QString &formato) {
-    if (formato.isEmpty())
-        return FormatoGeral(valor);
-    const QStringList secoes = SecoesDoFormato(formato);
-    if (valor == 0 && secoes.size() > 2 && !secoes[2].isEmpty())
-        return FormataSecao(0, secoes[2]);
-    if (valor < 0 && secoes.size() > 1 && !secoes[1].isEmpty())
-        return FormataSecao(valor, secoes[1]);
-    const QString s = FormataSecao(valor, secoes[0]);
-    // A negative number that shows as zero digits keeps no sign.
-    const bool temDigitoNaoNulo = s.contains(QRegularExpression(QStringLiteral("[1-9]")));
-    return valor < 0 && temDigitoNaoNulo ? QLatin1Char('-') + s : s;
+    // The display format is the engine's numeric picture, so a TNumEdit shows
+    // a number exactly as a page prints it with the same mask.
+    return FormataNumero(formato, valor, ConfigRegional());
 }
 
 TTeclaNumEdit FiltraTeclaNumEdit(QChar &c, const QString &texto, int cursor, bool tudoSelecionado,

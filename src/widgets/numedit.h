@@ -15,12 +15,9 @@ int CasasDecimaisDoFormato(const QString &formato);
 // is not a number is 0.
 double LeValorNumEdit(const QString &texto);
 
-// A number in a float format picture: "0" a digit always shown, "#" a digit
-// shown when significant, "." the decimal separator, "," (anywhere among the
-// digits) thousands grouping, text in quotes and other characters as they
-// are; up to three sections "positive;negative;zero".  An empty picture gives
-// the general format (up to 15 significant digits).  Separators are the
-// locale's.
+// The text of a number in a display format: the engine's numeric picture
+// ("#,##0.00", "0;(0)", up to three sections "positive;negative;zero") with
+// the locale's separators; an empty format gives the general format.
 QString FormataNumero(double valor, const QString &formato);
 
 // What the keystroke filter does with a typed character.
