@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalSpy>
@@ -135,6 +136,7 @@ public:
         qputenv("ZIDURIV_PORTA_IMPRESSAO", QByteArray::number(m_srv.serverPort()));
     }
     ~TOuvinte() { qunsetenv("ZIDURIV_PORTA_IMPRESSAO"); }
+    quint16 Porta() const { return m_srv.serverPort(); }
 
     // The connections once n have ended (fewer if they never come).
     QList<QByteArray> Conexoes(int n) {
@@ -401,6 +403,42 @@ TEST_F(ViewerTest, ImprimeRelatorioInteiroEmCopias) {
         }
     }
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
+}
+
+// 'ziduriv-run executar --imprimir' sends the same message as the viewer's
+// print-report button for the same report, model and port text.
+TEST_F(ViewerTest, ExecutorImprimeOMesmoQueOVisualizador) {
+    TOuvinte ouvinte;
+    ASSERT_NO_FATAL_FAILURE(Abre(12));
+    viewer->cb_Impressora->setCurrentIndex(1);
+    viewer->ed_Porta->setEditText(QStringLiteral("fila-laser"));
+    QTest::mouseClick(viewer->btnImprimeRelatorio, Qt::LeftButton);
+    const QList<QByteArray> doViewer = ouvinte.Conexoes(1);
+    ASSERT_EQ(doViewer.size(), 1);
+
+    QTemporaryDir saida;
+    QProcess p;
+    p.start(
+        QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"),
+        {QStringLiteral("executar"), amb.Caminho(QStringLiteral("r.rel")),
+         QStringLiteral("--banco"), QStringLiteral("sqlite:") + amb.Caminho(QStringLiteral("t.db")),
+         QStringLiteral("--saida"), saida.path(), QStringLiteral("--imprimir"),
+         QStringLiteral("127.0.0.1:%1").arg(ouvinte.Porta()), QStringLiteral("--modelo"),
+         QStringLiteral("laser"), QStringLiteral("--porta-texto"), QStringLiteral("fila-laser")});
+    const QList<QByteArray> doExecutor = ouvinte.Conexoes(1);
+    // The events processed while waiting may already have seen it end.
+    if (p.state() != QProcess::NotRunning) {
+        ASSERT_TRUE(p.waitForFinished(60000));
+    }
+    ASSERT_EQ(p.error(), QProcess::UnknownError) << p.errorString().toStdString();
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(p.readAllStandardOutput(), "ok: 3 paginas\n");
+    ASSERT_EQ(doExecutor.size(), 1);
+    EXPECT_EQ(doExecutor[0], doViewer[0]);
+    QByteArray indice, bloco;
+    ASSERT_TRUE(Divide(doExecutor[0], indice, bloco));
+    EXPECT_EQ(TCabecalhoPaginas::Le(bloco).ModeloImpressora, miLaserJato);
+    EXPECT_EQ(TCabecalhoPaginas::Le(bloco).Porta, QStringLiteral("fila-laser"));
 }
 
 TEST_F(ViewerTest, FalhasDeImpressaoChegamAoUsuario) {

@@ -11,6 +11,10 @@
 //   --paginas N            lay out up to page N only (GeraAtePagina)
 //   --texto ARQUIVO        the pages as plain text (UTF-8), form feed between
 //   --csv ARQUIVO          the CSV export of the detail rows
+//   --imprimir HOST[:PORTA]  sends the whole report to the print server there
+//                          (port 9876, or ZIDURIV_PORTA_IMPRESSAO, by default)
+//   --modelo M             matricial, laser or arquivo: the header's model
+//   --porta-texto TEXTO    the header's port text (a file name for arquivo)
 //
 // The password of a database that asks for one comes from ZIDURIV_SENHA.
 // Failures print the engine's or the database's message (exit 1).
@@ -20,6 +24,7 @@
 #include "base/regini.h"
 #include "base/uutils.h"
 #include "data/uprodata.h"
+#include "output/clienteimpressao.h"
 #include "output/saidaspaginas.h"
 #include "report/modelo.h"
 #include "report/paginas.h"
@@ -35,7 +40,8 @@
 namespace {
 const char *const kUso =
     "uso: ziduriv-run executar ARQUIVO.rel [--banco TIPO:SERVIDOR] [--param NOME=VALOR]... "
-    "[--saida DIR] [--paginas N] [--texto ARQUIVO] [--csv ARQUIVO]\n";
+    "[--saida DIR] [--paginas N] [--texto ARQUIVO] [--csv ARQUIVO] [--imprimir HOST[:PORTA]] "
+    "[--modelo matricial|laser|arquivo] [--porta-texto TEXTO]\n";
 
 struct TOpcoes {
     QString relatorio;
@@ -45,7 +51,29 @@ struct TOpcoes {
     int paginas = 0;
     QString texto;
     QString csv;
+    QString imprimir; // print server host; empty: no printing
+    quint16 portaImpressao = 0;
+    TModeloImpressora modelo = miMatricial;
+    QString portaTexto;
 };
+
+// HOST or HOST:PORTA; the port defaults to the print server's.
+void leServidor(const QString &texto, TOpcoes &o) {
+    o.imprimir = texto;
+    o.portaImpressao = PortaServidorImpressao();
+    const qsizetype dois = texto.lastIndexOf(QLatin1Char(':'));
+    if (dois >= 0) {
+        bool ok = false;
+        const uint p = texto.mid(dois + 1).toUInt(&ok);
+        o.imprimir.truncate(dois);
+        if (!ok || p == 0 || p > 65535)
+            o.imprimir.clear();
+        o.portaImpressao = static_cast<quint16>(p);
+    }
+    if (o.imprimir.isEmpty())
+        GeraErro(QStringLiteral("Servidor de impressão inválido (use HOST ou HOST:PORTA): \"%1\"")
+                     .arg(texto));
+}
 
 bool leOpcoes(const QStringList &args, TOpcoes &o) {
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -81,12 +109,33 @@ bool leOpcoes(const QStringList &args, TOpcoes &o) {
         } else if (a == QLatin1String("--csv")) {
             if (!valor(o.csv))
                 return false;
+        } else if (a == QLatin1String("--imprimir")) {
+            if (!valor(v))
+                return false;
+            leServidor(v, o);
+        } else if (a == QLatin1String("--modelo")) {
+            if (!valor(v))
+                return false;
+            const QStringList modelos = {QStringLiteral("matricial"), QStringLiteral("laser"),
+                                         QStringLiteral("arquivo")};
+            const qsizetype m = modelos.indexOf(v.toLower());
+            if (m < 0)
+                GeraErro(QStringLiteral("Modelo inválido (use matricial, laser ou arquivo): \"%1\"")
+                             .arg(v));
+            o.modelo = static_cast<TModeloImpressora>(m);
+        } else if (a == QLatin1String("--porta-texto")) {
+            if (!valor(o.portaTexto))
+                return false;
         } else if (a.startsWith(QLatin1String("--")) || !o.relatorio.isEmpty()) {
             return false;
         } else {
             o.relatorio = a;
         }
     }
+    // Pages skipped by --paginas are left empty; printing them would send
+    // blank pages.
+    if (!o.imprimir.isEmpty() && o.paginas > 0)
+        GeraErro(QStringLiteral("--imprimir envia o relatório inteiro: não use com --paginas"));
     return !o.relatorio.isEmpty();
 }
 
@@ -137,6 +186,49 @@ void configuraBanco(TDataBaseReg &banco, const QString &opcao) {
         s->UserName = usuario;
         s->Password = qEnvironmentVariable("ZIDURIV_SENHA");
     }
+}
+
+// The print client's socket, sent to the server named on the command line
+// instead of the host the port text would give.
+class TTransporteServidor : public TTransporteImpressao {
+public:
+    TTransporteServidor(QString host, quint16 porta)
+        : m_host(std::move(host)), m_porta(porta), m_tcp(CriaTransporteTcp()) {}
+    void Conecta(const QString &, quint16) override { m_tcp->Conecta(m_host, m_porta); }
+    void Escreve(QByteArrayView dados) override { m_tcp->Escreve(dados); }
+    void Conclui() override { m_tcp->Conclui(); }
+    void Desconecta() override { m_tcp->Desconecta(); }
+
+private:
+    QString m_host;
+    quint16 m_porta;
+    std::unique_ptr<TTransporteImpressao> m_tcp;
+};
+
+// Sends the whole report to HOST[:PORTA] with the header's model and port text.
+void imprime(TRegRel &rel, const TOpcoes &o) {
+    rel.ModeloImpressora = o.modelo;
+    rel.Porta = o.portaTexto;
+    TMotorImpressao motor;
+    motor.Ativo = [&rel] { return rel.Ativo(); };
+    motor.GeraAtePagina = [&rel](int p) { rel.GeraAtePagina(p); };
+    motor.GeraTodas = [&rel] { rel.GeraTodas(); };
+    motor.Propriedades = [&rel] {
+        TCabecalhoPaginas c;
+        c.Largura = rel.Largura;
+        c.Altura = rel.Altura;
+        c.E8LinhasPol = rel.E8LinhasPol;
+        c.ModeloImpressora = rel.ModeloImpressora;
+        c.Continuo = rel.Continuo;
+        c.RelsContinuo = rel.RelsContinuo;
+        c.Continuacao = rel.Continuacao;
+        c.Porta = rel.Porta;
+        return c;
+    };
+    motor.Paginas = [&rel]() -> TArquivoPaginas & { return *rel.Paginas(); };
+    TClienteImpressao cliente(std::move(motor),
+                              std::make_unique<TTransporteServidor>(o.imprimir, o.portaImpressao));
+    cliente.ImprimirTudo();
 }
 
 bool gravaArquivo(const QString &caminho, const QByteArray &dados) {
@@ -225,7 +317,8 @@ int executar(const QStringList &argumentos) {
     }
     if (!o.csv.isEmpty())
         rel.ExportaCsv(o.csv);
-    // Sending the pages to the print server (--imprimir) goes here.
+    if (!o.imprimir.isEmpty())
+        imprime(rel, o);
     rel.Fechar();
     Saida(QStringLiteral("ok: %1 paginas\n").arg(n));
     return 0;
@@ -234,5 +327,7 @@ int executar(const QStringList &argumentos) {
 
 REGISTRA_COMANDO("executar",
                  "executar ARQUIVO.rel [--banco TIPO:SERVIDOR] [--param NOME=VALOR]... "
-                 "[--saida DIR] [--paginas N] [--texto ARQUIVO] [--csv ARQUIVO]",
+                 "[--saida DIR] [--paginas N] [--texto ARQUIVO] [--csv ARQUIVO] "
+                 "[--imprimir HOST[:PORTA]] [--modelo matricial|laser|arquivo] "
+                 "[--porta-texto TEXTO]",
                  executar);
