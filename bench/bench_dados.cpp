@@ -1,10 +1,13 @@
 // Reading 1,000,000 rows of 6 columns from SQLite through TSpeedQuery
 // (First/Next/FieldByName, as the report engine reads a detail query),
-// compared with a bare sqlite3 loop over the same query in the same run.
-// Prints the ratio and how much the resident memory grew while reading.
+// compared with a bare sqlite3 loop over the same query in the same run; and
+// the same read through the ODBC driver (SQLite's ODBC driver over the same
+// file), compared with the native driver.  Prints the ratios and how much the
+// resident memory grew while reading.
 #include "data/uprodata.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -29,8 +32,9 @@ void criaBanco() {
     sqlite3_open(arquivo().toUtf8().constData(), &db);
     const char *script =
         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
-        "CREATE TABLE movimento (CODIGO NUMBER(9), NOME VARCHAR2(60), DATA_VENDA DATE,"
-        " VALOR NUMBER(12,2), QUANTIDADE NUMBER(6), CIDADE VARCHAR2(40));"
+        // Declarations that both drivers read as the same field types.
+        "CREATE TABLE movimento (CODIGO INTEGER, NOME VARCHAR(60), DATA_VENDA DATE,"
+        " VALOR NUMERIC(12,2), QUANTIDADE INTEGER, CIDADE VARCHAR(40));"
         "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000000)"
         " INSERT INTO movimento SELECT n, 'Cliente número ' || n || ' da Silva',"
         " date('2023-01-01', '+' || (n % 700) || ' days'), (n % 100000) / 100.0, n % 97,"
@@ -54,8 +58,10 @@ long rssKb() {
     return residentes * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-double tempoBruto = 0, tempoSpeed = 0, cpuBruto = 0, cpuSpeed = 0;
-long crescimentoSpeed = 0, crescimentoRolavel = 0;
+const char *const DriverOdbcSqlite = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";
+
+double tempoBruto = 0, tempoSpeed = 0, cpuBruto = 0, cpuSpeed = 0, tempoOdbc = 0, cpuOdbc = 0;
+long crescimentoSpeed = 0, crescimentoRolavel = 0, crescimentoOdbc = 0;
 
 void BM_LacoSqliteBruto(benchmark::State &state) {
     sqlite3 *db = nullptr;
@@ -91,10 +97,20 @@ void BM_LacoSqliteBruto(benchmark::State &state) {
     sqlite3_close(db);
 }
 
-void lerComSpeedQuery(benchmark::State &state, bool rolavel, long &crescimento) {
+void lerComSpeedQuery(benchmark::State &state, bool rolavel, long &crescimento, bool odbc = false) {
     TDataBaseReg db;
-    db.SetDataBaseType(dbSqlite);
-    db.SetOraParams({QStringLiteral("ServerName=") + arquivo()});
+    if (odbc) {
+        if (!QFileInfo::exists(QString::fromLatin1(DriverOdbcSqlite))) {
+            state.SkipWithError("driver ODBC do SQLite não instalado");
+            return;
+        }
+        db.SetDataBaseType(dbOdbc);
+        db.SetOraParams({QStringLiteral("ServerName=Driver=%1;Database=%2")
+                             .arg(QString::fromLatin1(DriverOdbcSqlite), arquivo())});
+    } else {
+        db.SetDataBaseType(dbSqlite);
+        db.SetOraParams({QStringLiteral("ServerName=") + arquivo()});
+    }
     for (auto _ : state) {
         TSpeedQuery q;
         q.SetDataBase(&db);
@@ -139,10 +155,14 @@ void BM_SpeedQuery(benchmark::State &state) {
 void BM_SpeedQueryRolavel(benchmark::State &state) {
     lerComSpeedQuery(state, true, crescimentoRolavel);
 }
+void BM_SpeedQueryOdbc(benchmark::State &state) {
+    lerComSpeedQuery(state, false, crescimentoOdbc, true);
+}
 
 BENCHMARK(BM_LacoSqliteBruto)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SpeedQuery)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_SpeedQueryRolavel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SpeedQueryOdbc)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class TColeta : public benchmark::ConsoleReporter {
 public:
@@ -155,6 +175,9 @@ public:
             } else if (nome.find("BM_SpeedQuery/") == 0) {
                 tempoSpeed = r.GetAdjustedRealTime();
                 cpuSpeed = r.GetAdjustedCPUTime();
+            } else if (nome.find("BM_SpeedQueryOdbc/") == 0 && !r.error_occurred) {
+                tempoOdbc = r.GetAdjustedRealTime();
+                cpuOdbc = r.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -172,9 +195,13 @@ int main(int argc, char **argv) {
         std::printf("\nTSpeedQuery / laço sqlite3 bruto: %.2fx em tempo de CPU, %.2fx em tempo "
                     "real (meta: até 1,5x)\n",
                     cpuSpeed / cpuBruto, tempoSpeed / tempoBruto);
+    if (tempoSpeed > 0 && tempoOdbc > 0)
+        std::printf("TSpeedQuery pelo ODBC (libsqliteodbc) / TSpeedQuery nativo: %.2fx em tempo "
+                    "de CPU, %.2fx em tempo real\n",
+                    cpuOdbc / cpuSpeed, tempoOdbc / tempoSpeed);
     std::printf("Crescimento da memória residente lendo %d linhas: só para frente %ld KB, "
-                "rolável %ld KB\n",
-                Linhas, crescimentoSpeed, crescimentoRolavel);
+                "rolável %ld KB, ODBC %ld KB\n",
+                Linhas, crescimentoSpeed, crescimentoRolavel, crescimentoOdbc);
     benchmark::Shutdown();
     return 0;
 }
