@@ -2,7 +2,10 @@
 // trial run does (Abrir) on a database, lays out its pages into the page store
 // and prints "ok: N paginas".
 //
-//   --banco TIPO:SERVIDOR  sqlite:/caminho/arquivo.db or postgres:CONNINFO;
+//   --banco TIPO:SERVIDOR  sqlite:/caminho/arquivo.db, postgres:CONNINFO,
+//                          oracle:CONNSTRING (Oracle through ODBC, as the
+//                          user NAUFST unless the string names one) or
+//                          odbc:CONNSTRING ("odbc:DSN=tarvo");
 //                          without it, the database of the ConfLoc.ini beside
 //                          the program (section "banco": "tipo", "servidor")
 //   --param NOME=VALOR     as typed into the prompt under LC_ALL (repeatable);
@@ -146,8 +149,8 @@ void configuraBanco(TDataBaseReg &banco, const QString &opcao) {
     if (!opcao.isEmpty()) {
         const qsizetype dois = opcao.indexOf(QLatin1Char(':'));
         if (dois <= 0)
-            GeraErro(QStringLiteral("Banco inválido (use sqlite:ARQUIVO ou postgres:CONNINFO): "
-                                    "\"%1\"")
+            GeraErro(QStringLiteral("Banco inválido (use sqlite:ARQUIVO, postgres:CONNINFO, "
+                                    "oracle:CONEXAO ou odbc:CONEXAO): \"%1\"")
                          .arg(opcao));
         tipo = opcao.left(dois).toLower();
         servidor = opcao.mid(dois + 1);
@@ -178,6 +181,11 @@ void configuraBanco(TDataBaseReg &banco, const QString &opcao) {
         usuario.clear();
     } else if (tipo == QLatin1String("postgres")) {
         banco.SetDataBaseType(dbPostgres);
+    } else if (tipo == QLatin1String("oracle")) {
+        banco.SetDataBaseType(dbOracle);
+        usuario = QStringLiteral("NAUFST");
+    } else if (tipo == QLatin1String("odbc")) {
+        banco.SetDataBaseType(dbOdbc);
     } else {
         GeraErro(QStringLiteral("Tipo de banco desconhecido: \"%1\"").arg(tipo));
     }
