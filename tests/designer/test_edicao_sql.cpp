@@ -8,6 +8,7 @@
 #include "designer/edicao_objetos.h"
 #include "designer/edicao_sql.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -152,10 +153,19 @@ protected:
             if (pg.isEmpty())
                 GTEST_SKIP() << "ZIDURIV_PG não definida: checagem em PostgreSQL não testada";
             db->SetOraParams({QStringLiteral("ServerName=") + pg});
-            // Temporary tables belong to this session, which the check uses.
-            db->ExecutaScript(QString::fromUtf8(kEsquema).replace(
-                QStringLiteral("create table"), QStringLiteral("create temporary table")));
+            // Real tables (writes to temporary ones are allowed even in a
+            // read-only transaction), in a schema of this test alone.
+            esquema = QStringLiteral("zd_checagem_%1").arg(QCoreApplication::applicationPid());
+            db->ExecutaScript(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE; CREATE SCHEMA %1; "
+                                             "SET search_path = %1")
+                                  .arg(esquema));
+            db->ExecutaScript(QString::fromUtf8(kEsquema));
         }
+    }
+
+    void TearDown() override {
+        if (!esquema.isEmpty())
+            db->ExecutaScript(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(esquema));
     }
 
     int contaClientes() {
@@ -172,6 +182,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    QString esquema;
     std::unique_ptr<TDataBaseReg> db;
 };
 } // namespace
