@@ -17,6 +17,10 @@ TConfLoc LeConfLoc(const QString &arquivo, const QString &diretorioPrograma) {
         c.Tipo = dbSqlite;
     else if (tipo.compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0)
         c.Tipo = dbPostgres;
+    else if (tipo.compare(QLatin1String("oracle"), Qt::CaseInsensitive) == 0)
+        c.Tipo = dbOracle;
+    else if (tipo.compare(QLatin1String("odbc"), Qt::CaseInsensitive) == 0)
+        c.Tipo = dbOdbc;
     else
         GeraErro(QStringLiteral("Tipo de banco desconhecido em Confloc.ini: ") + tipo);
     QString servidor = ini.ReadString(QStringLiteral("banco"), QStringLiteral("servidor"), {});

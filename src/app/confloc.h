@@ -1,9 +1,11 @@
 #pragma once
 // The site configuration file "ConfLoc.ini" beside the program: the company
 // served (section "global", key "empresa", default "1") and the database
-// (section "banco": "tipo" sqlite, the default, or postgres; "servidor" the
-// SQLite file, relative to the program's directory, default "tarvo.db", or a
-// libpq connection string).
+// (section "banco": "tipo" sqlite, the default, postgres, oracle (Oracle
+// through its ODBC driver) or odbc (any other ODBC source); "servidor" the
+// SQLite file, relative to the program's directory, default "tarvo.db", a
+// libpq connection string, or an ODBC connection string such as
+// "DSN=tarvo").
 #include "data/conexao.h"
 
 #include <QString>
@@ -11,7 +13,8 @@
 struct TConfLoc {
     QString Empresa = QStringLiteral("1");
     TDataBaseType Tipo = dbSqlite;
-    // The SQLite file as an absolute path, or the connection string.
+    // The SQLite file as an absolute path, or the connection string (libpq
+    // or ODBC).
     QString Servidor;
 };
 

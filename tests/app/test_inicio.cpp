@@ -160,6 +160,9 @@ TEST(ConfLoc, LeEmpresaTipoEServidor) {
         {"[banco]\r\nservidor=../site/t.db\r\n", "1", dbSqlite,
          QDir(dir.path()).absoluteFilePath("../site/t.db")},
         {"[banco]\r\nservidor=file:x.db?mode=ro\r\n", "1", dbSqlite, "file:x.db?mode=ro"},
+        {"[banco]\r\ntipo=oracle\r\nservidor=DSN=tarvo\r\n", "1", dbOracle, "DSN=tarvo"},
+        {"[banco]\r\ntipo=ODBC\r\nservidor=Driver=/d.so;Database=t.db\r\n", "1", dbOdbc,
+         "Driver=/d.so;Database=t.db"},
     };
     for (const auto &c : casos) {
         EscreveArquivo(arq, c.conteudo);
