@@ -133,9 +133,9 @@ TEST_P(Inicio, ErroDoServidorAoConectarTerminaComAMensagemDele) {
 }
 
 TEST_P(Inicio, TipoDeBancoDesconhecidoTerminaComMensagem) {
-    ConfLoc("", "tipo=oracle\r\n");
+    ConfLoc("", "tipo=interbase\r\n");
     EXPECT_FALSE(m_inicio.Executa());
-    EXPECT_EQ(m_mensagens, QStringList{"Tipo de banco desconhecido em Confloc.ini: oracle"});
+    EXPECT_EQ(m_mensagens, QStringList{"Tipo de banco desconhecido em Confloc.ini: interbase"});
     EXPECT_TRUE(m_pedidos.isEmpty());
 }
 
