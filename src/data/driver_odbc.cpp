@@ -5,6 +5,7 @@
 #include "data/sqlparams.h"
 #include "data/valor.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <set>
 #include <sql.h>
@@ -348,9 +349,13 @@ public:
         for (const TOcorrenciaParametro &o : a.ocorrencias)
             m_ordem.push_back(o.indice);
         QString t = ReescreveSql(sql, a, [](int) { return QStringLiteral("?"); }).trimmed();
-        // Oracle refuses the statement terminator of SQL scripts.
-        while (t.endsWith(QLatin1Char(';')))
-            t = t.chopped(1).trimmed();
+        // Oracle refuses the statement terminator of SQL scripts, except at
+        // the end of a PL/SQL block, where it belongs.
+        static const QRegularExpression plsql(QStringLiteral("^(BEGIN|DECLARE)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (!plsql.match(t).hasMatch())
+            while (t.endsWith(QLatin1Char(';')))
+                t = t.chopped(1).trimmed();
         m_colunas.clear();
         if (!m_stmt)
             confere(m_stmt.Aloca(m_c->dbc.get()), m_c->dbc);
