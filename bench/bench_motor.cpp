@@ -11,12 +11,21 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <sqlite3.h>
+#include <string>
 #include <unistd.h>
 
 namespace {
 
-constexpr int Linhas = 1000000;
+// BENCH_MOTOR_LINHAS gives a smaller table (for a profiler run); the goal is
+// measured on the full million.
+int linhasTabela() {
+    const char *v = std::getenv("BENCH_MOTOR_LINHAS");
+    const int n = v ? std::atoi(v) : 0;
+    return n > 0 ? n : 1000000;
+}
+const int Linhas = linhasTabela();
 const char *const Sql = "select GRUPO, CODIGO, DESCRICAO, DATA_MOV, QUANTIDADE, PRECO, DESCONTO,"
                         " TOTAL from movimento order by GRUPO, CODIGO";
 
@@ -35,18 +44,20 @@ void criaBanco() {
     sqlite3 *db = nullptr;
     sqlite3_open(banco().toUtf8().constData(), &db);
     // 50 rows per group; the rows are stored in report order.
-    const char *script =
+    const std::string script =
         "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;"
         "CREATE TABLE movimento (GRUPO NUMBER(9), CODIGO NUMBER(9), DESCRICAO VARCHAR2(40),"
         " DATA_MOV DATE, QUANTIDADE NUMBER(9,3), PRECO NUMBER(12,2), DESCONTO NUMBER(5,2),"
         " TOTAL NUMBER(12,2));"
-        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < 1000000)"
+        "WITH RECURSIVE s(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM s WHERE n < " +
+        std::to_string(Linhas) +
+        ")"
         " INSERT INTO movimento SELECT n / 50, n, 'Produto número ' || (n % 5000),"
         " date('2023-01-01', '+' || (n % 700) || ' days'), (n % 97) + 0.5, (n % 10000) / 100.0,"
         " (n % 30) / 10.0, ((n % 97) + 0.5) * ((n % 10000) / 100.0) FROM s;"
         "CREATE INDEX movimento_ordem ON movimento (GRUPO, CODIGO);";
     char *erro = nullptr;
-    if (sqlite3_exec(db, script, nullptr, nullptr, &erro) != SQLITE_OK) {
+    if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &erro) != SQLITE_OK) {
         std::fprintf(stderr, "bench_motor: %s\n", erro);
         std::exit(1);
     }
