@@ -2,10 +2,10 @@
 
 namespace {
 // 0x80..0x9F; 0 marks the five undefined bytes, which map to the C1 controls.
-constexpr char16_t kAlto[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t kAlto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 } // namespace
 
 QString AnsiParaTexto(QByteArrayView bytes) {
@@ -33,9 +33,20 @@ char CaractereParaAnsi(QChar c) {
     return '?';
 }
 
+void TextoParaAnsi(QStringView texto, char *destino) {
+    const char16_t *c = texto.utf16();
+    const qsizetype n = texto.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        // Latin-1 outside the 0x80..0x9F block is the same byte; only the
+        // rest needs the table.
+        const char16_t u = c[i];
+        destino[i] = (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) ? static_cast<char>(u)
+                                                            : CaractereParaAnsi(QChar(u));
+    }
+}
+
 QByteArray TextoParaAnsi(QStringView texto) {
     QByteArray b(texto.size(), Qt::Uninitialized);
-    for (qsizetype i = 0; i < texto.size(); ++i)
-        b[i] = CaractereParaAnsi(texto[i]);
+    TextoParaAnsi(texto, b.data());
     return b;
 }

@@ -161,7 +161,10 @@ QString JuntaLinhasRegistro(const QStringList &linhas) {
     return t;
 }
 
-QByteArray CodificaRegistro(const TRegistroTexto &r) {
+namespace {
+// Appends the record (head and Windows-1252 text) to saida; text and bytes
+// have the same length, one byte per character.
+void AcrescentaRegistro(const TRegistroTexto &r, QByteArray &saida) {
     if (r.TipoImpressao < 0 || r.TipoImpressao >= NumeroTiposImpressao)
         GeraErro(QStringLiteral("Tipo de impressão inválido no registro de página: %1")
                      .arg(r.TipoImpressao));
@@ -173,29 +176,42 @@ QByteArray CodificaRegistro(const TRegistroTexto &r) {
         GeraErro(QStringLiteral("Posição fora dos limites da página: linha %1, coluna %2")
                      .arg(r.Linha + 1)
                      .arg(r.Coluna));
-    QByteArray texto = TextoParaAnsi(r.Texto);
+    QStringView texto(r.Texto);
+    bool fechaLinha = false;
     if (texto.size() > MaximoCampoRegistro) {
         // Keep whole lines: the last CR LF that fits ends the text.  A first
         // line longer than that is cut and closed with its own CR LF; no line
         // can show more than 65535 characters anyway.
-        const qsizetype q = texto.lastIndexOf("\r\n", MaximoCampoRegistro - 2);
-        if (q >= 0)
-            texto.truncate(q + 2);
-        else {
-            texto.truncate(MaximoCampoRegistro - 2);
-            texto += "\r\n";
+        const qsizetype q = texto.lastIndexOf(u"\r\n", MaximoCampoRegistro - 2);
+        if (q >= 0) {
+            texto = texto.left(q + 2);
+        } else {
+            texto = texto.left(MaximoCampoRegistro - 2);
+            fechaLinha = true;
         }
     }
-    QByteArray b(TamanhoCabecaRegistro, '\0');
-    char *p = b.data();
-    Poe16(p, static_cast<std::uint16_t>(texto.size()));
+    const qsizetype n = texto.size() + (fechaLinha ? 2 : 0);
+    const qsizetype inicio = saida.size();
+    saida.resize(inicio + TamanhoCabecaRegistro + n);
+    char *p = saida.data() + inicio;
+    Poe16(p, static_cast<std::uint16_t>(n));
     p[2] = static_cast<char>(r.TipoImpressao);
     Poe16(p + 3, Limita16(r.Altura));
     Poe16(p + 5, Limita16(r.Largura));
     Poe16(p + 7, static_cast<std::uint16_t>(r.Linha));
     Poe16(p + 9, static_cast<std::uint16_t>(r.Coluna));
     p[11] = static_cast<char>(r.Alinhamento);
-    b += texto;
+    TextoParaAnsi(texto, p + TamanhoCabecaRegistro);
+    if (fechaLinha) {
+        p[TamanhoCabecaRegistro + n - 2] = '\r';
+        p[TamanhoCabecaRegistro + n - 1] = '\n';
+    }
+}
+} // namespace
+
+QByteArray CodificaRegistro(const TRegistroTexto &r) {
+    QByteArray b;
+    AcrescentaRegistro(r, b);
     return b;
 }
 
@@ -321,14 +337,14 @@ void TArquivoPaginas::Descarrega() {
         if (!EscreveTudo(m_fdPaginas, m_bufPaginas.constData(),
                          static_cast<std::uint64_t>(m_bufPaginas.size()), pos))
             GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
-        m_bufPaginas.clear();
+        m_bufPaginas.resize(0); // keeps its capacity for the next records
     }
     if (!m_bufIndice.isEmpty()) {
         const std::uint64_t pos = m_fimIndice - static_cast<std::uint64_t>(m_bufIndice.size());
         if (!EscreveTudo(m_fdIndice, m_bufIndice.constData(),
                          static_cast<std::uint64_t>(m_bufIndice.size()), pos))
             GeraErro(QStringLiteral("Falha ao gravar arquivo de índice de paginas de relatório"));
-        m_bufIndice.clear();
+        m_bufIndice.resize(0);
     }
 }
 
@@ -348,12 +364,17 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro) {
     VerificaAberto();
     if (!m_escrita)
         GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
-    const QByteArray b = CodificaRegistro(registro);
-    if (m_fimPaginas + static_cast<std::uint64_t>(b.size()) > kMaximoArquivo)
+    // Encoded straight into the buffer; taken back out when it would pass
+    // the limit.
+    const qsizetype antes = m_bufPaginas.size();
+    AcrescentaRegistro(registro, m_bufPaginas);
+    const auto n = static_cast<std::uint64_t>(m_bufPaginas.size() - antes);
+    if (m_fimPaginas + n > kMaximoArquivo) {
+        m_bufPaginas.truncate(antes);
         GeraErro(
             QStringLiteral("Arquivo de paginas de relatório excedeu o tamanho máximo de 4 GiB"));
-    m_bufPaginas += b;
-    m_fimPaginas += static_cast<std::uint64_t>(b.size());
+    }
+    m_fimPaginas += n;
     if (m_bufPaginas.size() >= kBuffer)
         Descarrega();
 }
