@@ -15,6 +15,7 @@ public:
     // leaves the adapter as it was.
     void SetDataSet(QObject *dataset);
     bool EhSpeed() const { return m_speed != nullptr; }
+    TSpeedDataset *Speed() const { return m_speed; }
 
     bool Bof() const;
     bool Eof() const;

@@ -4,7 +4,15 @@
 #include "base/uutils.h"
 #include "data/conexao.h"
 
+#include <atomic>
+
 TSpeedDataset::~TSpeedDataset() = default;
+
+void TSpeedDataset::ClearFields() {
+    static std::atomic<std::uint64_t> ultima{0};
+    m_campos.clear();
+    m_geracaoCampos = ++ultima;
+}
 
 TSpeedField *TSpeedDataset::FindField(const QString &nome) const {
     for (const auto &c : m_campos)

@@ -88,7 +88,11 @@ public:
     virtual bool Locate(const QString &campos, const QVariant &valores, TLocateOptions opcoes) = 0;
     virtual int RecordCount() = 0;
 
-    void ClearFields() { m_campos.clear(); }
+    // Frees the fields.  Every call gives the dataset a new number, unique in
+    // the program, so a field pointer kept together with GeracaoCampos() is
+    // known to be alive while the number is unchanged.
+    void ClearFields();
+    std::uint64_t GeracaoCampos() const { return m_geracaoCampos; }
     int FieldCount() const { return int(m_campos.size()); }
     // By name, without regard to the case of A-Z; nullptr when absent.
     TSpeedField *FindField(const QString &nome) const;
@@ -99,6 +103,9 @@ public:
 
 protected:
     std::vector<std::unique_ptr<TSpeedField>> m_campos;
+
+private:
+    std::uint64_t m_geracaoCampos = 0; // 0: fields never cleared (nothing to rely on)
 };
 
 class TSpeedQuery : public TSpeedDataset {

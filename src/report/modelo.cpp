@@ -161,6 +161,7 @@ void TRelCampo::DefineLigSql(const QString &nome) {
         return;
     Banda().Relatorio().SqlPorNome(nome);
     m_ligSql = nome;
+    m_colunaResolvida = {};
 }
 
 void TRelCampo::DefineCampoDb(const QString &nome) {
@@ -170,6 +171,7 @@ void TRelCampo::DefineCampoDb(const QString &nome) {
     if (!sql.ContemCampo(nome))
         GeraErro(QStringLiteral("Campo não encontrado: ") + entreAspas(nome));
     m_campoDb = nome;
+    m_colunaResolvida = {};
 }
 
 // ---- TRelBanda ----
@@ -321,6 +323,7 @@ TRelSql &TRegRel::NovaSql(const QString &nome) {
     if (ProcuraSql(nome))
         GeraErro(QStringLiteral("Sql já Existe: ") + entreAspas(nome));
     m_sqls.push_back(std::make_unique<TRelSql>(*this, nome));
+    ++m_versaoSqls;
     return *m_sqls.back();
 }
 
@@ -328,6 +331,7 @@ void TRegRel::RemoveSql(TRelSql *sql) {
     if (sql && sql == m_sqlDetalhe)
         m_sqlDetalhe = nullptr;
     removeDaLista(m_sqls, sql);
+    ++m_versaoSqls;
 }
 
 void TRelSql::DefineConsulta(std::unique_ptr<TSpeedQuery> consulta) {
@@ -350,4 +354,5 @@ void TRegRel::LimpaRelatorio() {
     m_sqlDetalhe = nullptr;
     m_camposGrupoDetalhe.clear(); // they point into the queries
     m_sqls.clear();
+    ++m_versaoSqls;
 }

@@ -24,6 +24,7 @@ class TRegRel;
 class TRelBanda;
 class TRelTexto;
 class TRelCampo;
+class TRelSql;
 
 // Raises "Índice de lista fora dos limites (i)", the error of a list read past
 // its end.
@@ -175,9 +176,22 @@ public:
     // else "Campo não encontrado: "X"".  LigSql is set first.
     void DefineCampoDb(const QString &nome);
 
+    // The column the field printed last, with what vouches for it: the
+    // instruction (alive while the report's VersaoSqls is unchanged) and the
+    // generation of its query's fields.  Kept by ValorCampo so that a field
+    // printed row after row is not looked up by name every time.
+    struct TColunaResolvida {
+        const TRelSql *Sql = nullptr;
+        std::uint64_t VersaoSqls = 0;
+        std::uint64_t GeracaoCampos = 0;
+        TSpeedField *Campo = nullptr;
+    };
+    TColunaResolvida &ColunaResolvida() const { return m_colunaResolvida; }
+
 private:
     QString m_ligSql;
     QString m_campoDb;
+    mutable TColunaResolvida m_colunaResolvida;
 };
 
 class TRelBanda {
@@ -337,6 +351,8 @@ public:
     TRelSql &SqlPorNome(const QString &nome) const; // "Sql não encontrado: "X""
     TRelSql &NovaSql(const QString &nome);          // "Sql já Existe: "X""
     void RemoveSql(TRelSql *sql);
+    // Changes whenever an instruction is added or destroyed.
+    std::uint64_t VersaoSqls() const { return m_versaoSqls; }
     // The instruction named by SqlDetalhe, found when the report was loaded;
     // its rows drive the detail band.
     TRelSql *SqlDetalheFonte() const { return m_sqlDetalhe; }
@@ -454,6 +470,7 @@ private:
     bool m_carregando = false;
     std::vector<std::unique_ptr<TRelBanda>> m_bandas;
     std::vector<std::unique_ptr<TRelSql>> m_sqls;
+    std::uint64_t m_versaoSqls = 1;
     std::vector<TExpressaoBase *> m_expressoes;
     TRelSql *m_sqlDetalhe = nullptr;
 };

@@ -25,9 +25,31 @@ QDateTime agora(const TRegRel &relatorio, const TRelogio &relogio) {
 }
 } // namespace
 
-QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
+namespace {
+// The field's column in the query of its instruction.  It is looked up by
+// name only when the instructions or the query's fields have changed since
+// the field was last printed; a framework dataset's wrapper is re-pointed at
+// every lookup, so its columns are always looked up.
+TSpeedField *colunaDe(TRegRel &relatorio, const TRelCampo &campo) {
+    TRelCampo::TColunaResolvida &r = campo.ColunaResolvida();
+    if (r.Campo && r.VersaoSqls == relatorio.VersaoSqls() && &r.Sql->Relatorio() == &relatorio) {
+        const TSpeedDataset *d = r.Sql->Adaptador().Speed();
+        if (d && d->GeracaoCampos() == r.GeracaoCampos)
+            return r.Campo;
+    }
     TRelSql &sql = relatorio.SqlPorNome(campo.LigSql());
     TSpeedField *f = sql.Adaptador().FieldByName(campo.CampoDb());
+    const TSpeedDataset *d = sql.Adaptador().Speed();
+    if (d && d->GeracaoCampos() != 0)
+        r = {&sql, relatorio.VersaoSqls(), d->GeracaoCampos(), f};
+    else
+        r = {};
+    return f;
+}
+} // namespace
+
+QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
+    TSpeedField *f = colunaDe(relatorio, campo);
     const QString &m = campo.Mascara();
     const TFieldType tipo = f->DataType();
     if (m.isEmpty())
