@@ -3,6 +3,8 @@
 #include "base/uutils.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -30,12 +32,83 @@ void tiraZeros(TDigitosDecimais &d) {
         d.expoente = 0;
 }
 
+using u128 = unsigned __int128;
+
+constexpr int MaiorPotencia = 22; // 10^22 * 2^53 still fits in 128 bits
+constexpr auto Potencias10 = [] {
+    std::array<u128, MaiorPotencia + 1> p{};
+    p[0] = 1;
+    for (int i = 1; i <= MaiorPotencia; ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+
+// The 18 digits of v (1e-5 <= v < 1e18) from its exact binary value with
+// integer arithmetic: v = m * 2^e, and v * 10^q (q chosen so that it has 18
+// integer digits) is m * 10^q shifted by e, rounded to the nearest.  Gives
+// the same digits as to_chars at a fraction of its cost; false outside that
+// range and for a value exactly halfway between two 18-digit numbers, which
+// are left to to_chars.
+bool decimal18Inteiro(double v, TDigitosDecimais &d) {
+    if (!(v >= 1e-5 && v < 1e18))
+        return false;
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int e = static_cast<int>((bits >> 52) & 0x7FF) - 1075;
+    // v lies in [2^(e+52), 2^(e+53)): a first guess of floor(log10(v)),
+    // corrected below when one off.
+    int x = static_cast<int>(std::floor((e + 52) * 0.30102999566398120));
+    constexpr auto Minimo = static_cast<u128>(100000000000000000ull); // 10^17
+    constexpr u128 Maximo = Minimo * 10;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        const int q = Precisao - 1 - x;
+        if (q < 0 || q > MaiorPotencia)
+            return false;
+        const u128 n = static_cast<u128>(m) * Potencias10[q];
+        u128 inteiro;
+        bool sobe = false;
+        if (e >= 0) {
+            inteiro = n << e; // v < 2^60: e is at most 7
+        } else {
+            const int s = -e; // v >= 2^-17: s is at most 69
+            inteiro = n >> s;
+            const u128 resto = n & ((u128(1) << s) - 1);
+            const u128 metade = u128(1) << (s - 1);
+            if (resto == metade)
+                return false;
+            sobe = resto > metade;
+        }
+        if (inteiro < Minimo) {
+            --x;
+            continue;
+        }
+        if (inteiro >= Maximo) {
+            ++x;
+            continue;
+        }
+        if (sobe && ++inteiro == Maximo) {
+            inteiro = Minimo;
+            ++x;
+        }
+        auto u = static_cast<std::uint64_t>(inteiro);
+        for (int i = Precisao - 1; i >= 0; --i) {
+            d.dig[i] = static_cast<char>('0' + u % 10);
+            u /= 10;
+        }
+        d.n = Precisao;
+        d.expoente = x + 1;
+        tiraZeros(d);
+        return true;
+    }
+    return false;
+}
+
 // |v| with 18 significant digits; v is finite.
 void decimal18(double v, TDigitosDecimais &d) {
     v = std::fabs(v);
     d.n = 0;
     d.expoente = 0;
-    if (v == 0)
+    if (v == 0 || decimal18Inteiro(v, d))
         return;
     char buf[48];
     const auto r =
