@@ -1,5 +1,5 @@
 // The program ziduriv: starts on the site named by ConfLoc.ini beside it and
-// opens the main window; a failed start-up ends the program after its message.
+// opens the designer; a failed start-up ends the program after its message.
 #include "app/inicio.h"
 #include "app/principal.h"
 
@@ -11,7 +11,7 @@ int main(int argc, char *argv[]) {
     TInicio inicio;
     if (!inicio.Executa())
         return inicio.LoginAbandonado() ? 0 : 1;
-    TFPrincipal janela(inicio);
-    janela.showMaximized();
+    std::unique_ptr<TFDesigner> janela = CriaJanelaPrincipal(inicio);
+    janela->showMaximized();
     return app.exec();
 }

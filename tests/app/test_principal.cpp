@@ -1,8 +1,9 @@
-// The main window of a started program: caption, report list with letter
-// headings, status bar.
+// The main window of a started program: the designer on the site's report
+// directory, with the connection and the predefined parameters.
 #include "app/inicio.h"
 #include "app/principal.h"
 #include "base/regional.h"
+#include "designer/folha_relatorios.h"
 #include "support_site.h"
 
 #include <QDir>
@@ -10,15 +11,6 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-TEST(Principal, CabecalhosPorInicial) {
-    EXPECT_EQ(ListaComCabecalhos({"b.rel", "Abd.rel", "abc.rel"}),
-              (QStringList{"[A]--------------------------", "abc.rel", "Abd.rel",
-                           "[B]--------------------------", "b.rel"}));
-    EXPECT_EQ(ListaComCabecalhos({}), QStringList{});
-    EXPECT_TRUE(EhCabecalho("[Z]--------------------------"));
-    EXPECT_FALSE(EhCabecalho("[Z].rel"));
-}
 
 TEST(Principal, DataDeHojeComDiaDaSemana) {
     DefineConfigRegional(TConfigRegional{});
@@ -42,18 +34,20 @@ TEST(Principal, JanelaListaOsRelatoriosDoDiretorio) {
     inicio.PedeSenha = [](const QString &) { return QStringLiteral("x"); };
     inicio.MostraErro = [](const QString &m) { ADD_FAILURE() << m.toStdString(); };
     ASSERT_TRUE(inicio.Executa());
-    TFPrincipal janela(inicio);
+    const std::unique_ptr<TFDesigner> designer = CriaJanelaPrincipal(inicio);
+    TFDesigner &janela = *designer;
     EXPECT_EQ(inicio.Banco(), nullptr); // the window owns the connection now
+    EXPECT_NE(janela.Banco(), nullptr);
     EXPECT_EQ(janela.windowTitle(), "Tarvo Ziduriv - Manutenção de Relatórios - Versão 5.00");
     QStringList linhas;
-    for (int i = 0; i < janela.LBRelatorios()->count(); ++i)
-        linhas << janela.LBRelatorios()->item(i)->text();
+    TListaRelatorios *lista = janela.SheetInicial->LBRelatorios;
+    for (int i = 0; i < lista->count(); ++i)
+        linhas << lista->item(i)->text();
     EXPECT_EQ(linhas, (QStringList{"[A]--------------------------", "abc.rel",
                                    "[C]--------------------------", "Clientes.rel",
                                    "[V]--------------------------", "vendas.rel"}));
-    EXPECT_FALSE(janela.LBRelatorios()->item(0)->flags() & Qt::ItemIsSelectable);
-    EXPECT_EQ(janela.PainelStatus(0)->width(), 70);
-    EXPECT_EQ(janela.PainelStatus(2)->width(), 500);
-    EXPECT_EQ(janela.PainelStatus(3)->text(), TextoDataDeHoje(QDate::currentDate()));
+    EXPECT_TRUE(TListaRelatorios::EhCabecalho(lista->item(0)));
+    EXPECT_EQ(janela.Painel[3]->text(), TextoDataDeHoje(QDate::currentDate()));
+    EXPECT_EQ(janela.Documento().DiretorioRelatorios, inicio.DiretorioRelatorios());
     EXPECT_EQ(janela.ParamsPredefinidos(), (QStringList{"A", "B"}));
 }
