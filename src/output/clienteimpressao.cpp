@@ -2,6 +2,7 @@
 
 #include "base/erro.h"
 #include "output/impressao.h"
+#include "report/modelo.h"
 
 #include <QTcpSocket>
 #include <QtEndian>
@@ -208,4 +209,28 @@ void TClienteImpressao::Imprimir(int a, int b, int copias) {
         else if (b > 0)
             ImprimirIntervalo(a, b);
     }
+}
+
+TMotorImpressao MotorImpressaoDoRelatorio(TRegRel &rel) {
+    TMotorImpressao m;
+    m.Ativo = [&rel] { return rel.Ativo(); };
+    m.GeraAtePagina = [&rel](int p) { rel.GeraAtePagina(p); };
+    m.GeraTodas = [&rel] { rel.GeraTodas(); };
+    m.Propriedades = [&rel] {
+        TCabecalhoPaginas c;
+        c.Largura = rel.Largura;
+        c.Altura = rel.Altura;
+        c.E8LinhasPol = rel.E8LinhasPol;
+        c.ModeloImpressora = rel.ModeloImpressora;
+        c.Continuo = rel.Continuo;
+        c.RelsContinuo = rel.RelsContinuo;
+        c.Continuacao = rel.Continuacao;
+        c.Porta = rel.Porta;
+        return c;
+    };
+    m.Paginas = [&rel]() -> TArquivoPaginas & {
+        rel.VerificaAberto();
+        return *rel.Paginas();
+    };
+    return m;
 }

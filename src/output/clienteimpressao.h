@@ -40,6 +40,11 @@ struct TMotorImpressao {
     std::function<TArquivoPaginas &()> Paginas;
 };
 
+class TRegRel;
+// The engine side of the client for a report: its state, page generation,
+// current header properties and page store.
+TMotorImpressao MotorImpressaoDoRelatorio(TRegRel &rel);
+
 class TClienteImpressao {
 public:
     explicit TClienteImpressao(TMotorImpressao motor,

@@ -25,30 +25,6 @@ QSize TamanhoImagemPagina(int largura, int altura) {
     return {std::max(largura, 1) * 10, std::max(altura, 1) * 15};
 }
 
-TMotorImpressao MotorImpressaoDoRelatorio(TRegRel &rel) {
-    TMotorImpressao m;
-    m.Ativo = [&rel] { return rel.Ativo(); };
-    m.GeraAtePagina = [&rel](int p) { rel.GeraAtePagina(p); };
-    m.GeraTodas = [&rel] { rel.GeraTodas(); };
-    m.Propriedades = [&rel] {
-        TCabecalhoPaginas c;
-        c.Largura = rel.Largura;
-        c.Altura = rel.Altura;
-        c.E8LinhasPol = rel.E8LinhasPol;
-        c.ModeloImpressora = rel.ModeloImpressora;
-        c.Continuo = rel.Continuo;
-        c.RelsContinuo = rel.RelsContinuo;
-        c.Continuacao = rel.Continuacao;
-        c.Porta = rel.Porta;
-        return c;
-    };
-    m.Paginas = [&rel]() -> TArquivoPaginas & {
-        rel.VerificaAberto();
-        return *rel.Paginas();
-    };
-    return m;
-}
-
 // ---- Navigation ----
 
 TNavegacaoViewer::TNavegacaoViewer(TRegRel &rel, std::function<void(int)> desenha)

@@ -27,10 +27,6 @@ void MostraPagina(TRegRel &rel, QPainter &painter, int n);
 // pixels per column, 15 per line.
 QSize TamanhoImagemPagina(int largura, int altura);
 
-// The engine as the print client reaches it: its activity, page generation,
-// the header fields of its current properties and its page store.
-TMotorImpressao MotorImpressaoDoRelatorio(TRegRel &rel);
-
 // ---- Navigation ----
 
 // The current page and the moves of the toolbar and the keys.  Pages are

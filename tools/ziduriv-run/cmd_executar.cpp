@@ -217,24 +217,7 @@ private:
 void imprime(TRegRel &rel, const TOpcoes &o) {
     rel.ModeloImpressora = o.modelo;
     rel.Porta = o.portaTexto;
-    TMotorImpressao motor;
-    motor.Ativo = [&rel] { return rel.Ativo(); };
-    motor.GeraAtePagina = [&rel](int p) { rel.GeraAtePagina(p); };
-    motor.GeraTodas = [&rel] { rel.GeraTodas(); };
-    motor.Propriedades = [&rel] {
-        TCabecalhoPaginas c;
-        c.Largura = rel.Largura;
-        c.Altura = rel.Altura;
-        c.E8LinhasPol = rel.E8LinhasPol;
-        c.ModeloImpressora = rel.ModeloImpressora;
-        c.Continuo = rel.Continuo;
-        c.RelsContinuo = rel.RelsContinuo;
-        c.Continuacao = rel.Continuacao;
-        c.Porta = rel.Porta;
-        return c;
-    };
-    motor.Paginas = [&rel]() -> TArquivoPaginas & { return *rel.Paginas(); };
-    TClienteImpressao cliente(std::move(motor),
+    TClienteImpressao cliente(MotorImpressaoDoRelatorio(rel),
                               std::make_unique<TTransporteServidor>(o.imprimir, o.portaImpressao));
     cliente.ImprimirTudo();
 }
