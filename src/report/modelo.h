@@ -463,7 +463,6 @@ private:
     std::vector<TSpeedField *> m_camposGrupoDetalhe; // detail fields of the group levels
     int m_linhaContada = 0;                          // detail row counted last
     int m_alturaRodapesFixos = -1;                   // lines kept for ImpMudaPg footers; -1 unknown
-    QString m_textoRegistro;                         // buffer of the record being written
     std::vector<std::vector<qintptr>> m_situacoes;   // run state at the end of the last pages
 
     QString m_relatorio;

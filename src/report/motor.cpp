@@ -444,15 +444,8 @@ void TRegRel::gravaObjeto(TRelObj &objeto) {
     r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
     r.Coluna = objeto.Coluna();
     r.Alinhamento = objeto.Alinhamento();
-    // Every line followed by CR LF, in a buffer kept from record to record.
-    r.Texto = std::move(m_textoRegistro);
-    r.Texto.resize(0);
-    for (const QString &linha : objeto.Texto()) {
-        r.Texto += linha;
-        r.Texto += QLatin1String("\r\n");
-    }
-    m_paginas->GravaRegistro(r);
-    m_textoRegistro = std::move(r.Texto);
+    // Every line followed by CR LF, encoded from the lines themselves.
+    m_paginas->GravaRegistro(r, objeto.Texto());
 }
 
 void TRegRel::GeraAtePagina(int n) {

@@ -162,9 +162,7 @@ QString JuntaLinhasRegistro(const QStringList &linhas) {
 }
 
 namespace {
-// Appends the record (head and Windows-1252 text) to saida; text and bytes
-// have the same length, one byte per character.
-void AcrescentaRegistro(const TRegistroTexto &r, QByteArray &saida) {
+void VerificaCabeca(const TRegistroTexto &r) {
     if (r.TipoImpressao < 0 || r.TipoImpressao >= NumeroTiposImpressao)
         GeraErro(QStringLiteral("Tipo de impressão inválido no registro de página: %1")
                      .arg(r.TipoImpressao));
@@ -176,7 +174,28 @@ void AcrescentaRegistro(const TRegistroTexto &r, QByteArray &saida) {
         GeraErro(QStringLiteral("Posição fora dos limites da página: linha %1, coluna %2")
                      .arg(r.Linha + 1)
                      .arg(r.Coluna));
-    QStringView texto(r.Texto);
+}
+
+// Appends the head of a record with n bytes of text to saida and returns
+// where the text goes.
+char *AbreRegistro(const TRegistroTexto &r, qsizetype n, QByteArray &saida) {
+    const qsizetype inicio = saida.size();
+    saida.resize(inicio + TamanhoCabecaRegistro + n);
+    char *p = saida.data() + inicio;
+    Poe16(p, static_cast<std::uint16_t>(n));
+    p[2] = static_cast<char>(r.TipoImpressao);
+    Poe16(p + 3, Limita16(r.Altura));
+    Poe16(p + 5, Limita16(r.Largura));
+    Poe16(p + 7, static_cast<std::uint16_t>(r.Linha));
+    Poe16(p + 9, static_cast<std::uint16_t>(r.Coluna));
+    p[11] = static_cast<char>(r.Alinhamento);
+    return p + TamanhoCabecaRegistro;
+}
+
+// Appends the record (head and Windows-1252 text) to saida; text and bytes
+// have the same length, one byte per character.
+void AcrescentaRegistro(const TRegistroTexto &r, QStringView texto, QByteArray &saida) {
+    VerificaCabeca(r);
     bool fechaLinha = false;
     if (texto.size() > MaximoCampoRegistro) {
         // Keep whole lines: the last CR LF that fits ends the text.  A first
@@ -191,27 +210,36 @@ void AcrescentaRegistro(const TRegistroTexto &r, QByteArray &saida) {
         }
     }
     const qsizetype n = texto.size() + (fechaLinha ? 2 : 0);
-    const qsizetype inicio = saida.size();
-    saida.resize(inicio + TamanhoCabecaRegistro + n);
-    char *p = saida.data() + inicio;
-    Poe16(p, static_cast<std::uint16_t>(n));
-    p[2] = static_cast<char>(r.TipoImpressao);
-    Poe16(p + 3, Limita16(r.Altura));
-    Poe16(p + 5, Limita16(r.Largura));
-    Poe16(p + 7, static_cast<std::uint16_t>(r.Linha));
-    Poe16(p + 9, static_cast<std::uint16_t>(r.Coluna));
-    p[11] = static_cast<char>(r.Alinhamento);
-    TextoParaAnsi(texto, p + TamanhoCabecaRegistro);
+    char *t = AbreRegistro(r, n, saida);
+    TextoParaAnsi(texto, t);
     if (fechaLinha) {
-        p[TamanhoCabecaRegistro + n - 2] = '\r';
-        p[TamanhoCabecaRegistro + n - 1] = '\n';
+        t[n - 2] = '\r';
+        t[n - 1] = '\n';
+    }
+}
+
+// The same with the text given as lines, each followed by CR LF, without
+// joining them first (unless the text has to be cut).
+void AcrescentaRegistro(const TRegistroTexto &r, const QStringList &linhas, QByteArray &saida) {
+    qsizetype n = 0;
+    for (const QString &l : linhas)
+        n += l.size() + 2;
+    if (n > MaximoCampoRegistro)
+        return AcrescentaRegistro(r, JuntaLinhasRegistro(linhas), saida);
+    VerificaCabeca(r);
+    char *t = AbreRegistro(r, n, saida);
+    for (const QString &l : linhas) {
+        TextoParaAnsi(l, t);
+        t += l.size();
+        *t++ = '\r';
+        *t++ = '\n';
     }
 }
 } // namespace
 
 QByteArray CodificaRegistro(const TRegistroTexto &r) {
     QByteArray b;
-    AcrescentaRegistro(r, b);
+    AcrescentaRegistro(r, r.Texto, b);
     return b;
 }
 
@@ -364,10 +392,23 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro) {
     VerificaAberto();
     if (!m_escrita)
         GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
-    // Encoded straight into the buffer; taken back out when it would pass
-    // the limit.
     const qsizetype antes = m_bufPaginas.size();
-    AcrescentaRegistro(registro, m_bufPaginas);
+    AcrescentaRegistro(registro, registro.Texto, m_bufPaginas);
+    fechaRegistro(antes);
+}
+
+void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStringList &linhas) {
+    VerificaAberto();
+    if (!m_escrita)
+        GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
+    const qsizetype antes = m_bufPaginas.size();
+    AcrescentaRegistro(registro, linhas, m_bufPaginas);
+    fechaRegistro(antes);
+}
+
+// Records are encoded straight into the buffer: one that would pass the
+// limit is taken back out.
+void TArquivoPaginas::fechaRegistro(qsizetype antes) {
     const auto n = static_cast<std::uint64_t>(m_bufPaginas.size() - antes);
     if (m_fimPaginas + n > kMaximoArquivo) {
         m_bufPaginas.truncate(antes);

@@ -118,6 +118,9 @@ public:
     // 0..4 or an alignment outside 0..2 is refused with EErro, as is a page
     // file that would pass the 4 GiB the 32-bit index can address.
     void GravaRegistro(const TRegistroTexto &registro);
+    // The same with the text given as lines (registro.Texto is not read):
+    // the bytes are those of JuntaLinhasRegistro(linhas).
+    void GravaRegistro(const TRegistroTexto &registro, const QStringList &linhas);
 
     int NumeroPaginas();
     std::uint64_t TamanhoPaginas();
@@ -137,6 +140,7 @@ public:
 private:
     void Descarrega();
     void VerificaAberto() const;
+    void fechaRegistro(qsizetype antes);
 
     QString m_diretorio;
     int m_fdPaginas = -1;
