@@ -407,17 +407,28 @@ QString TPictureData::Formata(double valor, const TConfigRegional &config) const
     return saida;
 }
 
-QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config) {
-    // A few compiled pictures per thread: a report prints the same few masks
-    // row after row.
+namespace {
+// A few compiled pictures per thread: a report prints the same few masks
+// row after row.
+const TPictureData &compilada(const QString &picture) {
     constexpr int N = 8;
     thread_local std::unique_ptr<TPictureData> cache[N];
     thread_local int proximo = 0;
     for (const auto &c : cache)
         if (c && c->Picture() == picture)
-            return c->Formata(valor, config);
+            return *c;
     auto &slot = cache[proximo];
     proximo = (proximo + 1) % N;
     slot = std::make_unique<TPictureData>(picture);
-    return slot->Formata(valor, config);
+    return *slot;
+}
+} // namespace
+
+QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config) {
+    return compilada(picture).Formata(valor, config);
+}
+
+void FormataDataHora(const QString &picture, double valor, const TConfigRegional &config,
+                     QString &saida) {
+    compilada(picture).Formata(valor, config, saida);
 }

@@ -106,3 +106,6 @@ private:
 // Fails with EErro for a value that is not a date (NaN, infinities, dates out
 // of 0001..9999).
 QString FormataDataHora(const QString &picture, double valor, const TConfigRegional &config);
+// As above, writing into saida (its capacity is reused).
+void FormataDataHora(const QString &picture, double valor, const TConfigRegional &config,
+                     QString &saida);

@@ -453,6 +453,11 @@ QString FormataNumero(const QString &picture, double valor, const TConfigRegiona
     return compilado<TPictureNumerica>(picture).Formata(valor, config);
 }
 
+void FormataNumero(const QString &picture, double valor, const TConfigRegional &config,
+                   QString &saida) {
+    compilado<TPictureNumerica>(picture).Formata(valor, config, saida);
+}
+
 void FormatoGeral(double valor, const TConfigRegional &config, QString &saida) {
     saida.resize(40);
     QChar *const inicio = saida.data();

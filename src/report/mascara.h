@@ -64,6 +64,9 @@ private:
 // "INF" and "-INF".
 QString FormataNumero(const QString &picture, double valor,
                       const TConfigRegional &config = ConfigRegional());
+// As above, writing into saida (its capacity is reused).
+void FormataNumero(const QString &picture, double valor, const TConfigRegional &config,
+                   QString &saida);
 
 // The general format: up to 15 significant digits, no thousands separator,
 // the locale's decimal separator, no trailing zeros; scientific notation

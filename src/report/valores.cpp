@@ -48,17 +48,20 @@ TSpeedField *colunaDe(TRegRel &relatorio, const TRelCampo &campo) {
 }
 } // namespace
 
-QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
+void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
     TSpeedField *f = colunaDe(relatorio, campo);
     const QString &m = campo.Mascara();
     const TFieldType tipo = f->DataType();
-    if (m.isEmpty())
-        return tipo == ftMemo ? f->AsString() : f->DisplayText();
+    if (m.isEmpty()) {
+        saida = tipo == ftMemo ? f->AsString() : f->DisplayText();
+        return;
+    }
 
     const TConfigRegional &config = ConfigRegional();
     if (f->FieldKind() == fkAggregate) {
         const QVariant v = f->AsVariant();
-        return FormataNumero(m, v.isNull() ? 0.0 : v.toDouble(), config);
+        FormataNumero(m, v.isNull() ? 0.0 : v.toDouble(), config, saida);
+        return;
     }
     switch (tipo) {
     case ftString:
@@ -67,32 +70,64 @@ QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
         // "abc" has no boolean value, and an edit mask does not need one.
         QString sim, nao;
         if (MascaraEscolha(m, &sim, &nao))
-            return f->AsBoolean() ? sim : nao;
-        // The edit mask reads the value as input characters only, a missing
-        // one shown as a blank (the ";0; " fields of the mask notation).
-        return AplicaMascaraEdicao(m, f->AsString(), config);
+            saida = f->AsBoolean() ? sim : nao;
+        else
+            // The edit mask reads the value as input characters only, a
+            // missing one shown as a blank (the ";0; " fields of the mask
+            // notation).
+            saida = AplicaMascaraEdicao(m, f->AsString(), config);
+        return;
     }
     case ftFloat:
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-        return FormataNumero(m, f->AsFloat(), config);
+        FormataNumero(m, f->AsFloat(), config, saida);
+        return;
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        return f->IsNull() ? QString() : FormataDataHora(m, f->AsDateTime(), config);
+        if (f->IsNull())
+            saida.resize(0);
+        else
+            FormataDataHora(m, f->AsDateTime(), config, saida);
+        return;
     default:
         // Integer columns (and every other type) print as the data layer
         // shows them; the mask does not apply.
-        return f->DisplayText();
+        saida = f->DisplayText();
     }
 }
 
+QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
+    QString s;
+    ValorCampo(relatorio, campo, s);
+    return s;
+}
+
+namespace {
+bool linhaUnica(const QString &s) {
+    for (QChar c : s)
+        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+            return false;
+    return !s.isEmpty();
+}
+} // namespace
+
 void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
+    // The values are written into one buffer that goes round: a one-line
+    // value is swapped with the field's line (which is what DefineTexto
+    // would make the text), and the old line's storage takes the next value.
+    thread_local QString valor;
     for (int i = 0; i < banda.NumeroCampos(); ++i) {
         TRelCampo &campo = banda.Campos(i);
-        campo.DefineTexto(ValorCampo(relatorio, campo));
+        ValorCampo(relatorio, campo, valor);
+        QStringList &texto = campo.Texto();
+        if (texto.size() == 1 && linhaUnica(valor))
+            texto[0].swap(valor);
+        else
+            campo.DefineTexto(valor);
     }
     if (relatorio.OnNewBanda)
         relatorio.OnNewBanda(banda);

@@ -35,6 +35,9 @@ void PreencheCampos(TRegRel &relatorio, TRelBanda &banda);
 
 // The printed text of one field for the current row of its instruction.
 QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo);
+// As above, writing into saida (its capacity is reused where the value is
+// formatted here).
+void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida);
 
 // A text with a function other than "Normal" is emptied and given the
 // function's value; texts with function 0 and fields are left as they are
