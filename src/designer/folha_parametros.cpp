@@ -40,6 +40,7 @@ TFolhaParametros::TFolhaParametros(QWidget *parent) : QWidget(parent) {
          QStringLiteral("Tipo Dado [F4-Lista]"), QStringLiteral("Tamanho"),
          QStringLiteral("Precisão"), QStringLiteral("Opções (Combo-Box)"),
          QStringLiteral("Valor Default")});
+    SG_Param->horizontalHeader()->setMinimumSectionSize(11);
     const int larguras[8] = {11, 122, 122, 99, 55, 55, 400, 100};
     for (int c = 0; c < 8; ++c)
         SG_Param->setColumnWidth(c, larguras[c]);

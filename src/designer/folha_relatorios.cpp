@@ -21,6 +21,9 @@
 #include <QVBoxLayout>
 
 namespace {
+// Rows are 14 pixels high, or as high as the font's lines where the font
+// that stands in for Courier New is taller, so that no row cuts the
+// descenders of the one above.
 constexpr int kAlturaLinha = 14;
 constexpr int kPapelCabecalho = Qt::UserRole + 1;
 
@@ -29,7 +32,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem &opt, const QModelIndex &i) const override {
-        return {QStyledItemDelegate::sizeHint(opt, i).width(), kAlturaLinha};
+        return {QStyledItemDelegate::sizeHint(opt, i).width(),
+                std::max(kAlturaLinha, QFontMetrics(opt.font).height())};
     }
 
     void paint(QPainter *p, const QStyleOptionViewItem &opt, const QModelIndex &i) const override {

@@ -155,7 +155,13 @@ void TFolhaSql::Recarrega() {
     const bool tem = m_doc.NumeroSqls() > 0;
     LblSqls->setEnabled(tem);
     Cb_Sqls->setEnabled(tem);
+    // The last instruction is in front.
     Escolhe(tem ? m_doc.Sql(m_doc.NumeroSqls() - 1)->Nome : QString());
+}
+
+void TFolhaSql::LimpaEscolha() {
+    Cb_Sqls->setCurrentIndex(-1);
+    Ed_NomeInst->clear();
 }
 
 void TFolhaSql::Escolhe(const QString &nome) {
@@ -165,11 +171,9 @@ void TFolhaSql::Escolhe(const QString &nome) {
             indice = i;
     Cb_Sqls->setCurrentIndex(Cb_Sqls->findText(nome));
     Ed_NomeInst->setText(indice >= 0 ? nome : QString());
-    for (QStackedWidget *p : {PSqls, PListCampoDB, PListCampoDBU}) {
-        if (indice >= 0)
+    if (indice >= 0)
+        for (QStackedWidget *p : {PSqls, PListCampoDB, PListCampoDBU})
             p->setCurrentIndex(indice);
-        p->setVisible(indice >= 0);
-    }
 }
 
 QString TFolhaSql::Atual() const {

@@ -25,8 +25,11 @@ public:
     // Builds the editors again from the document; the last instruction is
     // the current one.
     void Recarrega();
-    // Brings the named instruction to the front ("" shows none).
+    // Brings the named instruction to the front and chooses it in Cb_Sqls.
     void Escolhe(const QString &nome);
+    // No instruction chosen in Cb_Sqls, the name box empty; the editor in
+    // front stays.
+    void LimpaEscolha();
     QString Atual() const;
     QPlainTextEdit *Editor(const QString &nome) const;
 

@@ -12,6 +12,7 @@
 #include "designer/folha_relatorios.h"
 #include "designer/folha_sql.h"
 #include "designer/superficie.h"
+#include "widgets/formparam.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -92,6 +93,7 @@ TFDesigner::TFDesigner(std::unique_ptr<TDataBaseReg> banco, const TInicioDesigne
     m_rel->Connection = m_banco.get();
     m_rel->CriadoDeFormulario = true;
     m_rel->OnErro = [this](const QString &m) { m_errosMotor << m; };
+    m_rel->EntradaParametros = [](std::vector<TRecParam> &p) { PedeParametros(p); };
 
     montaBarraPrincipal();
 

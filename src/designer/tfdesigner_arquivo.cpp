@@ -87,7 +87,8 @@ void TFDesigner::AbreDaLista(const QString &nome) {
     // is named first); a cancelled or failed save opens nothing.
     executa([&] { m_doc.AbreRelatorio(m_doc.DiretorioRelatorios, nome, false); });
     atualizaLegenda();
-    SheetQuery->Escolhe(QString());
+    SheetInicial->LBRelatorios->setCurrentRow(SheetInicial->LBRelatorios->Linha(m_doc.ReportFile));
+    SheetQuery->LimpaEscolha();
     selecaoMudou();
 }
 
@@ -106,7 +107,7 @@ void TFDesigner::BtnAbrirClick() {
     executa([&] { m_doc.AbreRelatorio(diretorio, arquivo, false); });
     ListaRelatorios();
     atualizaLegenda();
-    SheetQuery->Escolhe(QString());
+    SheetQuery->LimpaEscolha();
     selecaoMudou();
 }
 

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -139,12 +140,13 @@ TEST_F(JanelaTest, ListaComCabecalhosDesenhados) {
     EXPECT_EQ(janela->Painel[2]->width(), 500);
     EXPECT_EQ(janela->Painel[3]->text(), TextoDataDeHoje(QDate::currentDate()));
 
-    // Headings red on white; a selected report white on navy; rows 14 high.
+    // Headings red on white; a selected report white on navy; rows 14 high
+    // unless the font needs more.
     lista()->setCurrentRow(2);
     const QImage img = lista()->viewport()->grab().toImage();
     const QRect cab = lista()->visualItemRect(lista()->item(0));
     const QRect sel = lista()->visualItemRect(lista()->item(2));
-    EXPECT_EQ(cab.height(), 14);
+    EXPECT_EQ(cab.height(), std::max(14, QFontMetrics(lista()->font()).height()));
     EXPECT_TRUE(TemCor(img, cab, Qt::red));
     EXPECT_EQ(img.pixelColor(cab.right() - 1, cab.center().y()), QColor(Qt::white));
     EXPECT_EQ(img.pixelColor(sel.right() - 1, sel.center().y()), QColor(0, 0, 0x80));
