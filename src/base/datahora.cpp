@@ -390,6 +390,9 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
 void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
                            QString &saida) const {
     saida.resize(0);
+    // Room for the usual output at once: a reused buffer that held a shorter
+    // text would otherwise grow piece by piece.
+    saida.reserve(m_textos.size() + 4 * static_cast<qsizetype>(m_passos.size()));
     formata(partes, config, saida, 0);
 }
 
