@@ -90,10 +90,17 @@ bool decimal18Inteiro(double v, TDigitosDecimais &d) {
             inteiro = Minimo;
             ++x;
         }
+        // Two digits at a time (18 is even).
+        static constexpr char Pares[] = "00010203040506070809101112131415161718192021222324"
+                                        "25262728293031323334353637383940414243444546474849"
+                                        "50515253545556575859606162636465666768697071727374"
+                                        "75767778798081828384858687888990919293949596979899";
         auto u = static_cast<std::uint64_t>(inteiro);
-        for (int i = Precisao - 1; i >= 0; --i) {
-            d.dig[i] = static_cast<char>('0' + u % 10);
-            u /= 10;
+        for (int i = Precisao - 2; i >= 0; i -= 2) {
+            const auto par = static_cast<unsigned>(u % 100);
+            u /= 100;
+            d.dig[i] = Pares[2 * par];
+            d.dig[i + 1] = Pares[2 * par + 1];
         }
         d.n = Precisao;
         d.expoente = x + 1;
