@@ -179,8 +179,8 @@ void TSuperficie::DefineMarcarTextos(bool v) {
 void TSuperficie::criaBanda(TDocBanda *banda) {
     auto *w = new TBanda(banda, this);
     connect(w, &TBanda::pressionado, this, &TSuperficie::pressionado);
+    // Unnamed: the window's names are shared with the report's objects.
     auto *d = new QWidget(this);
-    d->setObjectName(QStringLiteral("Splitter") + banda->Nome());
     d->setAutoFillBackground(true);
     QPalette p = d->palette();
     p.setColor(QPalette::Window, kDivisor);
