@@ -8,6 +8,7 @@
 #include "base/regional.h"
 #include "base/uutils.h"
 #include "data/conexao.h"
+#include "designer/edicao_objetos.h"
 #include "designer/folha_parametros.h"
 #include "designer/folha_relatorios.h"
 #include "designer/folha_sql.h"
@@ -377,6 +378,25 @@ void TFDesigner::montaMenus() {
     menuBar()->addMenu(PopConfig);
 
     connect(mnMudarPagina, &QAction::triggered, this, &TFDesigner::ProximaFolha);
+    // The selection commands act through the document's editing rules; the
+    // surface follows the document's signals.
+    connect(mnExcluir, &QAction::triggered, this, [this] { ExcluiSelecao(m_doc); });
+    connect(mnExcluirCampos, &QAction::triggered, this, [this] { ExcluiTodos(m_doc, true); });
+    connect(mnExcluirTextos, &QAction::triggered, this, [this] { ExcluiTodos(m_doc, false); });
+    connect(mnTrazerFrente, &QAction::triggered, this, [this] { TrazerSelecaoParaFrente(m_doc); });
+    connect(mnEnviarTraz, &QAction::triggered, this, [this] { EnviarSelecaoParaTraz(m_doc); });
+    connect(mnCopiar, &QAction::triggered, this, [this] {
+        Copiar(m_doc);
+        UpdateCommands();
+    });
+    connect(mnRecortar, &QAction::triggered, this, [this] {
+        Recortar(m_doc);
+        UpdateCommands();
+    });
+    connect(mnColar, &QAction::triggered, this, [this] { Colar(m_doc); });
+    connect(btnCopiar, &QToolButton::clicked, mnCopiar, &QAction::trigger);
+    connect(btnRecortar, &QToolButton::clicked, mnRecortar, &QAction::trigger);
+    connect(btnColar, &QToolButton::clicked, mnColar, &QAction::trigger);
     connect(mnInserirCampo, &QAction::triggered, this, [this] { escolheFerramenta(btnCampo); });
     connect(mnInserirTexto, &QAction::triggered, this, [this] { escolheFerramenta(btnTexto); });
     connect(mnInserirBanda, &QAction::triggered, this, [this] { escolheFerramenta(btnBanda); });

@@ -387,6 +387,35 @@ TEST_F(JanelaTest, MenusDeConfiguracaoEProximaFolha) {
     EXPECT_FALSE(janela->mnChecarInstrucao->isEnabled());
 }
 
+TEST_F(JanelaTest, ComandosDaSelecaoMudamASuperficie) {
+    Cria();
+    Clica(QStringLiteral("clientes.rel"));
+    janela->PageControl->setCurrentWidget(janela->SheetRel);
+    TDocumento &doc = janela->Documento();
+    TDocBanda *b = doc.BandasNaSuperficie().first();
+    TDocObjeto *o = b->Objeto(0);
+    const QString nome = o->Nome();
+    const int antes = b->NumeroObjetos();
+    QTest::mouseClick(janela->PBandas->WidgetObjeto(o), Qt::LeftButton, {}, QPoint(2, 2));
+    // Copy, then paste onto the band: a new widget one line and one cell away.
+    QTest::keyClick(janela.get(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(janela->btnColar->isEnabled());
+    doc.SelectObject(b, false);
+    QTest::keyClick(janela.get(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(b->NumeroObjetos(), antes + 1);
+    const TDocObjeto *copia = b->Objeto(antes);
+    TTexto *wc = janela->PBandas->WidgetObjeto(copia);
+    ASSERT_NE(wc, nullptr);
+    EXPECT_EQ(wc->geometry(), QRect(copia->Left, copia->Top, copia->Width, copia->Height));
+    EXPECT_EQ(janela->Painel[1]->text(), "Modificado");
+    // Ctrl+D deletes the selected text and its widget.
+    QTest::mouseClick(janela->PBandas->WidgetObjeto(o), Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::keyClick(janela.get(), Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(doc.ProcuraElemento(nome), nullptr);
+    EXPECT_EQ(janela->PBandas->findChild<TTexto *>(nome), nullptr);
+    EXPECT_EQ(b->NumeroObjetos(), antes);
+}
+
 TEST_F(JanelaTest, VisualizarAbreOViewerSobreOBancoDeDemonstracao) {
     const QString arquivoBanco = dir.filePath(QStringLiteral("tarvo.db"));
     QProcess cria;
