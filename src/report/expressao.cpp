@@ -304,6 +304,25 @@ void TExpressao::Zerar() {
         filha->Zerar();
 }
 
+TSpeedField *TExpressao::colunaDe(TVarParse &v) const {
+    const TRegRel &rel = *m_relatorio;
+    if (v.Campo && v.VersaoSqls == rel.VersaoSqls() && v.SqlDetalhe == rel.SqlDetalhe) {
+        const TSpeedDataset *d = v.Sql->Adaptador().Speed();
+        if (d && d->GeracaoCampos() == v.GeracaoCampos)
+            return v.Campo;
+    }
+    QString campo;
+    TRelSql &sql = instrucaoDe(rel, v.Nome, campo);
+    TSpeedField *f = sql.Adaptador().FieldByName(campo);
+    const TSpeedDataset *d = sql.Adaptador().Speed();
+    v.Campo = d && d->GeracaoCampos() != 0 ? f : nullptr;
+    v.Sql = &sql;
+    v.SqlDetalhe = rel.SqlDetalhe;
+    v.VersaoSqls = rel.VersaoSqls();
+    v.GeracaoCampos = d ? d->GeracaoCampos() : 0;
+    return f;
+}
+
 void TExpressao::Acumular() {
     if (!Habilitada)
         return;
@@ -317,9 +336,7 @@ void TExpressao::Acumular() {
             // one, so SUM(*) counts like COUNT(*) and AVG(*) is 1.
             x = 1;
         } else {
-            QString campo;
-            TRelSql &sql = instrucaoDe(*m_relatorio, v.Nome, campo);
-            x = sql.Adaptador().FieldByName(campo)->AsFloat();
+            x = colunaDe(v)->AsFloat();
         }
         switch (v.Tipo) {
         case tvCampo:

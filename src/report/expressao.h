@@ -44,6 +44,17 @@ struct TVarParse {
     long double Maximo = 0;
     long double Soma = 0;
     std::int32_t Contagem = 0; // rows accumulated since Zerar
+
+    // The column a field reference read last, with what vouches for it: the
+    // instruction (alive while the report's VersaoSqls is unchanged; for a
+    // reference without one, the detail instruction named SqlDetalhe) and
+    // its query's GeracaoCampos.  Acumular looks the column up by name only
+    // when one of them has changed.
+    const TRelSql *Sql = nullptr;
+    QString SqlDetalhe;
+    std::uint64_t VersaoSqls = 0;
+    std::uint64_t GeracaoCampos = 0;
+    TSpeedField *Campo = nullptr;
 };
 
 class TExpressao final : public TExpressaoBase {
@@ -78,6 +89,7 @@ public:
 private:
     void Limpa();
     void Compila(const QString &texto, int nivel);
+    TSpeedField *colunaDe(TVarParse &v) const;
 
     TRegRel *m_relatorio;
     QString m_texto;
