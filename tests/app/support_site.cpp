@@ -6,18 +6,6 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-QApplication &AppDeTeste() {
-    static int argc = 1;
-    static char nome[] = "teste";
-    static char *argv[] = {nome, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Never destroyed: at exit Qt's own globals (the test input devices) are
-    // torn down in an order that crashes a static application object.
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
 void EscreveArquivo(const QString &caminho, const QByteArray &conteudo) {
     QFile f(caminho);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();

@@ -4,13 +4,12 @@
 // when ZIDURIV_PG names a server.
 #include "data/conexao.h"
 
+#include "app_de_teste.h"
+
 #include <QApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <ostream>
-
-// The test program's application object, created on first call.
-QApplication &AppDeTeste();
 
 struct TSiteDeTeste {
     QString nome; // "sqlite" or "postgres"

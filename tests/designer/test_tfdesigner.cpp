@@ -2,7 +2,7 @@
 // headings, opening by click and Enter, the file commands with their
 // questions answered on the message dialogs, the closing questions and a
 // trial run into the page viewer over the demo database.
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "support_designer.h"
 
 #include "data/conexao.h"

@@ -1,4 +1,4 @@
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/combobtn.h"
 
 #include <QLineEdit>

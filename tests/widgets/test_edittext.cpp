@@ -1,4 +1,4 @@
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/edittext.h"
 #include "widgets/reglabel.h"
 #include "widgets/showmsg.h"

@@ -1,7 +1,7 @@
 #include "base/datahora.h"
 #include "base/erro.h"
 #include "base/regional.h"
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/mascara_dialogo.h"
 #include "widgets/showmsg.h"
 

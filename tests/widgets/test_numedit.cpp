@@ -1,6 +1,6 @@
 #include "base/erro.h"
 #include "base/regional.h"
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/numedit.h"
 #include "widgets/showmsg.h"
 

@@ -1,5 +1,5 @@
 #include "base/erro.h"
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/reglabel.h"
 
 #include <QFontInfo>

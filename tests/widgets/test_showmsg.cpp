@@ -1,4 +1,4 @@
-#include "support_app.h"
+#include "app_de_teste.h"
 #include "widgets/showmsg.h"
 #include "widgets/tamanhotexto.h"
 

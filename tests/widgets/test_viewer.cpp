@@ -3,7 +3,7 @@
 // on the page image, printing to a listener on loopback, the device list and
 // the CSV export.
 #include "report/support_motor.h"
-#include "support_app.h"
+#include "app_de_teste.h"
 
 #include "output/desenhapaginas.h"
 #include "output/impressao.h"
