@@ -14,10 +14,31 @@ void TSpeedDataset::ClearFields() {
     m_geracaoCampos = ++ultima;
 }
 
+void TSpeedDataset::RevisaPrimeiros() const {
+    m_primeiro.assign(m_campos.size(), true);
+    for (size_t i = 1; i < m_campos.size(); ++i)
+        for (size_t j = 0; j < i && m_primeiro[i]; ++j)
+            if (MesmoTexto(m_campos[j]->FieldName(), m_campos[i]->FieldName()))
+                m_primeiro[i] = false;
+    m_geracaoPrimeiros = m_geracaoCampos;
+    m_proximo = 0;
+}
+
 TSpeedField *TSpeedDataset::FindField(const QString &nome) const {
-    for (const auto &c : m_campos)
-        if (MesmoTexto(c->FieldName(), nome))
-            return c.get();
+    if (m_primeiro.size() != m_campos.size() || m_geracaoPrimeiros != m_geracaoCampos)
+        RevisaPrimeiros();
+    if (m_proximo < m_campos.size() && m_primeiro[m_proximo]) {
+        TSpeedField *c = m_campos[m_proximo].get();
+        if (c->FieldName() == nome) {
+            m_proximo = m_proximo + 1 < m_campos.size() ? m_proximo + 1 : 0;
+            return c;
+        }
+    }
+    for (size_t i = 0; i < m_campos.size(); ++i)
+        if (MesmoTexto(m_campos[i]->FieldName(), nome)) {
+            m_proximo = i + 1 < m_campos.size() ? i + 1 : 0;
+            return m_campos[i].get();
+        }
     return nullptr;
 }
 

@@ -106,6 +106,15 @@ protected:
 
 private:
     std::uint64_t m_geracaoCampos = 0; // 0: fields never cleared (nothing to rely on)
+    // The engine asks for the fields of a row by name, in the same order at
+    // every row: the field after the last one found is tried first, by exact
+    // text.  Only a field no earlier field shares its name with (regardless of
+    // case) may answer so; the flags are rebuilt when the fields are cleared
+    // or their count changes.
+    void RevisaPrimeiros() const;
+    mutable std::vector<bool> m_primeiro;
+    mutable std::uint64_t m_geracaoPrimeiros = 0;
+    mutable size_t m_proximo = 0;
 };
 
 class TSpeedQuery : public TSpeedDataset {

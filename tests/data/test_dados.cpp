@@ -342,6 +342,15 @@ TEST_P(Dados, CamposPorNome) {
     } catch (const EErro &e) {
         EXPECT_EQ(e.mensagem(), QStringLiteral("Campo não encontrado: \"nada\""));
     }
+    // Names that differ only in case answer with the first of them, also when
+    // asked in column order again and again (the lookup tries the next field
+    // first).
+    auto d = Consulta(QStringLiteral(
+        "select ID, DESCRITIVO, ID as id, DESCRITIVO as Descritivo from dispositivos"));
+    for (int volta = 0; volta < 2; ++volta)
+        for (const char *nome : {"ID", "DESCRITIVO", "id", "Descritivo", "descritivo"})
+            EXPECT_EQ(d->FieldByName(nome), d->Fields(nome[0] == 'I' || nome[0] == 'i' ? 0 : 1))
+                << nome;
     // Opening again while open keeps the wrappers; after Close they are new.
     TSpeedField *antes = q->Fields(0);
     q->Open();
