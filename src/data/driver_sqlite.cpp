@@ -140,21 +140,26 @@ private:
         const int n = int(m_colunas.size());
         if (linha.size() != size_t(n))
             linha.resize(size_t(n));
+        // The column's value is fetched once and read through the value
+        // interface: each sqlite3_column_* call would look the column up and
+        // check the statement's error state again.  The statement belongs to
+        // one thread, so the unprotected value may be read this way.
         for (int c = 0; c < n; ++c) {
             TValorBruto &v = linha[size_t(c)];
-            switch (sqlite3_column_type(m_stmt, c)) {
+            sqlite3_value *valor = sqlite3_column_value(m_stmt, c);
+            switch (sqlite3_value_type(valor)) {
             case SQLITE_INTEGER:
-                v.defineInteiro(sqlite3_column_int64(m_stmt, c));
+                v.defineInteiro(sqlite3_value_int64(valor));
                 break;
             case SQLITE_FLOAT:
-                v.defineReal(sqlite3_column_double(m_stmt, c));
+                v.defineReal(sqlite3_value_double(valor));
                 break;
             case SQLITE_NULL:
                 v.defineNulo();
                 break;
             default: {
-                const char *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
-                v.defineTexto(t, sqlite3_column_bytes(m_stmt, c));
+                const char *t = reinterpret_cast<const char *>(sqlite3_value_text(valor));
+                v.defineTexto(t, sqlite3_value_bytes(valor));
             }
             }
         }
