@@ -5,6 +5,7 @@
 #include "data/conexao.h"
 
 #include <atomic>
+#include <cstring>
 
 TSpeedDataset::~TSpeedDataset() = default;
 
@@ -29,7 +30,12 @@ TSpeedField *TSpeedDataset::FindField(const QString &nome) const {
         RevisaPrimeiros();
     if (m_proximo < m_campos.size() && m_primeiro[m_proximo]) {
         TSpeedField *c = m_campos[m_proximo].get();
-        if (c->FieldName() == nome) {
+        // The same literal is usually asked again: equal data needs no
+        // comparison.
+        const QString &n = c->FieldName();
+        if (n.size() == nome.size() &&
+            (n.constData() == nome.constData() ||
+             std::memcmp(n.constData(), nome.constData(), size_t(n.size()) * sizeof(QChar)) == 0)) {
             m_proximo = m_proximo + 1 < m_campos.size() ? m_proximo + 1 : 0;
             return c;
         }

@@ -112,7 +112,7 @@ private:
     // case) may answer so; the flags are rebuilt when the fields are cleared
     // or their count changes.
     void RevisaPrimeiros() const;
-    mutable std::vector<bool> m_primeiro;
+    mutable std::vector<char> m_primeiro;
     mutable std::uint64_t m_geracaoPrimeiros = 0;
     mutable size_t m_proximo = 0;
 };
