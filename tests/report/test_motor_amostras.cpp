@@ -3,6 +3,7 @@
 // tests/report/referencias.  On SQLite always; on PostgreSQL when ZIDURIV_PG
 // names a server (skipped, with the reason, otherwise).  The samples use no
 // date or time functions, so the references do not depend on the clock.
+#include "amostras_site.h"
 #include "data/support_bancos.cpp" // the demo site loaded per backend
 
 #include <QDir>
@@ -12,52 +13,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TAmostra {
-    const char *nome;
-    QStringList parametros;
-};
-
-const TAmostra kAmostras[] = {
-    {"clientes", {}},
-    {"vendas_por_cliente", {}},
-    {"estoque_por_grupo", {}},
-    {"produtos_caros", {}},
-    {"vendas_parametros",
-     {QStringLiteral("VENDEDOR=Beatriz Lopes"), QStringLiteral("VALORMIN=1000,5"),
-      QStringLiteral("DATAINI=01/03/23"), QStringLiteral("DATAFIM=31/05/23 23:59:59"),
-      QStringLiteral("SOATIVOS=T")}},
-};
-
-struct TResultado {
-    int codigo = -1;
-    QString saida, erro;
-};
-
-// Runs the runner under the Brazilian locale the references were made with.
-TResultado Executa(const QStringList &argumentos) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"),
-            QStringList{QStringLiteral("executar")} + argumentos);
-    p.waitForFinished(120000);
-    TResultado r;
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erro = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QString Relatorio(const char *nome) {
-    return QStringLiteral(ZIDURIV_SOURCE_DIR "/site/Relatorio/%1.rel").arg(QLatin1String(nome));
-}
-
-QByteArray Le(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using namespace amostras;
 
 class AmostrasTest : public ::testing::TestWithParam<TBanco> {
 protected:

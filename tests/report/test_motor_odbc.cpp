@@ -3,6 +3,7 @@
 // odbc:CONEXAO' over SQLite's ODBC driver (always, when installed) and over
 // psqlODBC (when ZIDURIV_PG names a server), the --texto output compared with
 // the reference files in tests/report/referencias.
+#include "amostras_site.h"
 #include "data/support_bancos.cpp" // the demo site loaded per backend
 
 #include <QFile>
@@ -11,62 +12,14 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct TAmostra {
-    const char *nome;
-    QStringList parametros;
-};
-
-const TAmostra kAmostras[] = {
-    {"clientes", {}},
-    {"vendas_por_cliente", {}},
-    {"estoque_por_grupo", {}},
-    {"produtos_caros", {}},
-    {"vendas_parametros",
-     {QStringLiteral("VENDEDOR=Beatriz Lopes"), QStringLiteral("VALORMIN=1000,5"),
-      QStringLiteral("DATAINI=01/03/23"), QStringLiteral("DATAFIM=31/05/23 23:59:59"),
-      QStringLiteral("SOATIVOS=T")}},
-};
-
-struct TResultado {
-    int codigo = -1;
-    QString saida, erro;
-};
-
-// The runner under the Brazilian locale the references were made with; the
-// ODBC registry of the test (ODBCSYSINI...) goes along in the environment.
-TResultado Executa(const QStringList &argumentos) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"),
-            QStringList{QStringLiteral("executar")} + argumentos);
-    p.waitForFinished(120000);
-    TResultado r;
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erro = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-QByteArray Le(const QString &caminho) {
-    QFile f(caminho);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using namespace amostras;
 
 // Runs a sample on the database and compares its pages with the reference.
 void ComparaAmostra(const TAmostra &a, const QString &banco, const QTemporaryDir &dir) {
     SCOPED_TRACE(a.nome);
     const QString texto = dir.filePath(QStringLiteral("%1.txt").arg(QLatin1String(a.nome)));
-    QStringList args{
-        QStringLiteral(ZIDURIV_SOURCE_DIR "/site/Relatorio/%1.rel").arg(QLatin1String(a.nome)),
-        QStringLiteral("--banco"),
-        banco,
-        QStringLiteral("--saida"),
-        dir.path(),
-        QStringLiteral("--texto"),
-        texto};
+    QStringList args{Relatorio(a.nome), QStringLiteral("--banco"), banco, QStringLiteral("--saida"),
+                     dir.path(),        QStringLiteral("--texto"), texto};
     for (const QString &p : a.parametros)
         args << QStringLiteral("--param") << p;
     const TResultado r = Executa(args);
