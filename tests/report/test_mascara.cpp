@@ -1,5 +1,6 @@
 // Numeric picture, general format, edit mask and choice, under the Brazilian
 // settings and under others, so that no separator is taken for granted.
+#include "regionais_teste.h"
 #include "report/mascara.h"
 
 #include <QLocale>
@@ -8,32 +9,7 @@
 #include <limits>
 
 namespace {
-const TConfigRegional &brasil() {
-    static const TConfigRegional c =
-        TConfigRegional::DoLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    return c;
-}
-const TConfigRegional &eua() {
-    static const TConfigRegional c =
-        TConfigRegional::DoLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    return c;
-}
-// Separators no real locale uses together, to catch any hard-wired one.
-const TConfigRegional &inventado() {
-    static const TConfigRegional c = [] {
-        TConfigRegional r = brasil();
-        r.SeparadorDecimal = QLatin1Char('d');
-        r.SeparadorMilhar = QLatin1Char('_');
-        r.SeparadorData = QLatin1Char('-');
-        r.SeparadorHora = QLatin1Char('h');
-        return r;
-    }();
-    return c;
-}
-
-std::string s(const QString &t) {
-    return t.toStdString();
-}
+using namespace regionais;
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double Inf = std::numeric_limits<double>::infinity();

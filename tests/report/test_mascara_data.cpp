@@ -1,4 +1,5 @@
 // Date picture under the Brazilian settings and under others.
+#include "regionais_teste.h"
 #include "report/mascara.h"
 
 #include "base/erro.h"
@@ -8,31 +9,7 @@
 #include <gtest/gtest.h>
 
 namespace {
-const TConfigRegional &brasil() {
-    static const TConfigRegional c =
-        TConfigRegional::DoLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    return c;
-}
-const TConfigRegional &eua() {
-    static const TConfigRegional c =
-        TConfigRegional::DoLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    return c;
-}
-const TConfigRegional &inventado() {
-    static const TConfigRegional c = [] {
-        TConfigRegional r = brasil();
-        r.SeparadorData = QLatin1Char('-');
-        r.SeparadorHora = QLatin1Char('h');
-        r.TextoAM = QStringLiteral("manhã");
-        r.TextoPM = QStringLiteral("tarde");
-        return r;
-    }();
-    return c;
-}
-
-std::string s(const QString &t) {
-    return t.toStdString();
-}
+using namespace regionais;
 
 // Tuesday, 5 March 2024, 14:07:09.045.
 const double Tarde = CompoeDataHora(2024, 3, 5, 14, 7, 9, 45);
