@@ -5,6 +5,7 @@
 // file), compared with the native driver.  Prints the ratios and how much the
 // resident memory grew while reading.
 #include "data/uprodata.h"
+#include "memoria.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -46,16 +47,6 @@ void criaBanco() {
         std::exit(1);
     }
     sqlite3_close(db);
-}
-
-long rssKb() {
-    long paginas = 0, residentes = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
-            residentes = 0;
-        std::fclose(f);
-    }
-    return residentes * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 const char *const DriverOdbcSqlite = "/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so";

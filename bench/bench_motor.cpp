@@ -5,6 +5,7 @@
 // memory grew during the run, and the time to page 1.
 #include "base/regini.h"
 #include "data/uprodata.h"
+#include "memoria.h"
 #include "report/modelo.h"
 
 #include <QElapsedTimer>
@@ -129,16 +130,6 @@ void criaRelatorio() {
     texto(30, 20, QStringLiteral("Total do grupo:"), 0, {}, {});
     texto(51, 14, QString(), 6, QStringLiteral("SUM(TOTAL)"), QStringLiteral(",0.00"));
     ini.Salva();
-}
-
-long rssKb() {
-    long paginas = 0, residentes = 0;
-    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &paginas, &residentes) != 2)
-            residentes = 0;
-        std::fclose(f);
-    }
-    return residentes * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 double tempoBruto = 0, tempoMotor = 0, cpuBruto = 0, cpuMotor = 0;
