@@ -2,6 +2,8 @@
 // The sample reports of the demo site and how their tests run them: through
 // 'ziduriv-run executar', as a user does, compared with the reference texts
 // in tests/report/referencias.
+#include "executa_runner.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QString>
@@ -25,26 +27,14 @@ inline const TAmostra kAmostras[] = {
       QStringLiteral("SOATIVOS=T")}},
 };
 
-struct TResultado {
-    int codigo = -1;
-    QString saida, erro;
-};
+using TResultado = TExecucaoRunner;
 
 // Runs the runner under the Brazilian locale the references were made with;
 // the environment (an ODBC registry of the test, for one) goes along.
 inline TResultado Executa(const QStringList &argumentos) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pt_BR.UTF-8"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"),
-            QStringList{QStringLiteral("executar")} + argumentos);
-    p.waitForFinished(120000);
-    TResultado r;
-    r.codigo = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erro = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ExecutaRunner(QStringList{QStringLiteral("executar")} + argumentos, env);
 }
 
 inline QString Relatorio(const char *nome) {

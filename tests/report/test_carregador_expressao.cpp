@@ -1,6 +1,7 @@
 // A report's group-function texts get their compiled expressions when the
 // report loads, and an expression that does not compile fails the load (and
 // "ziduriv-run verificar") with the expression's message.
+#include "executa_runner.h"
 #include "support_relatorios.h"
 
 #include "base/erro.h"
@@ -41,10 +42,7 @@ QString mensagemDe(const QByteArray &bytes) {
     return QStringLiteral("(carregou)");
 }
 
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
+using Execucao = TExecucaoRunner;
 
 Execucao verificar(const QByteArray &bytes) {
     QTemporaryDir dir;
@@ -54,15 +52,7 @@ Execucao verificar(const QByteArray &bytes) {
         return {};
     f.write(bytes);
     f.close();
-    QProcess p;
-    p.start(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"), {QStringLiteral("verificar"), caminho});
-    Execucao r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.codigo = p.exitCode();
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erro = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ExecutaRunner({QStringLiteral("verificar"), caminho});
 }
 } // namespace
 

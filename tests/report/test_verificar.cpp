@@ -1,6 +1,7 @@
 // "ziduriv-run verificar" on the worked example and on every broken file of
 // the loader's table: the counts on standard output with exit code 0, or the
 // engine's message on standard error with exit code 1.
+#include "executa_runner.h"
 #include "support_relatorios.h"
 
 #include <QCoreApplication>
@@ -12,21 +13,10 @@
 using namespace relatorios;
 
 namespace {
-struct Resultado {
-    int codigo = -1;
-    QString saida, erro;
-};
+using Resultado = TExecucaoRunner;
 
 Resultado verificar(const QString &arquivo) {
-    QProcess p;
-    p.start(QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-run"), {QStringLiteral("verificar"), arquivo});
-    Resultado r;
-    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.codigo = p.exitCode();
-    r.saida = QString::fromUtf8(p.readAllStandardOutput());
-    r.erro = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return ExecutaRunner({QStringLiteral("verificar"), arquivo});
 }
 } // namespace
 
