@@ -8,6 +8,9 @@ acao=$1
 dir=$2
 bindir=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
 porta=${ZIDURIV_PG_PORTA:-55432}
+# The server user may not enter the caller's directory (a private temporary
+# clone, for one): work from the root, DIR is absolute.
+cd /
 if [ "$(id -u)" -eq 0 ]; then
   como() { runuser -u postgres -- "$@"; }
 else
