@@ -124,6 +124,9 @@ TFDesigner::TFDesigner(std::unique_ptr<TDataBaseReg> banco, const TInicioDesigne
     montaMenus();
     montaStatus();
     ligaDocumento();
+    ligaSuperficie();
+    ligaPainel();
+    ligaFolhas();
 
     SheetInicial->Ed_Path->setText(CaminhoNoDisco(m_doc.DiretorioRelatorios));
     ListaRelatorios();

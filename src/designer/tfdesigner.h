@@ -153,6 +153,15 @@ private:
     QString escolheArquivo(bool salvar);
     TResposta perguntaSalvar(const QString &pergunta);
 
+    // Each editing area connects its controls to the document in its own
+    // file; the constructor calls these once the controls exist.
+    // ---- Surface editing (tfdesigner_superficie.cpp) ----
+    void ligaSuperficie();
+    // ---- Property panel, keys and clipboard (tfdesigner_painel.cpp) ----
+    void ligaPainel();
+    // ---- SQL, parameter and settings sheets (tfdesigner_folhas.cpp) ----
+    void ligaFolhas();
+
     std::unique_ptr<TDataBaseReg> m_banco;
     TDocumento m_doc;
     std::unique_ptr<TRegRel> m_rel;

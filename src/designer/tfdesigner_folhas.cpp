@@ -1,0 +1,3 @@
+#include "designer/tfdesigner.h"
+
+void TFDesigner::ligaFolhas() {}
