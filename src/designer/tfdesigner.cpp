@@ -41,10 +41,6 @@ namespace {
 const QString kTitulo = QStringLiteral("Tarvo Ziduriv - Manutenção de Relatórios");
 const QString kVersao = QStringLiteral("5.00");
 
-int arredonda(double v) {
-    return static_cast<int>(ArredondaPar(static_cast<long double>(v)));
-}
-
 QToolButton *botao(QToolBar *barra, const char *nome, const QString &texto, const QString &dica,
                    bool marcavel = false) {
     auto *b = new QToolButton(barra);
@@ -267,25 +263,7 @@ QWidget *TFDesigner::montaFolhaDesign() {
     layout->addWidget(ToolBarDesign);
 
     auto *corpo = new QHBoxLayout;
-    PObjeto = new QWidget(folha);
-    PObjeto->setObjectName(QStringLiteral("PObjeto"));
-    PObjeto->setFixedWidth(200);
-    auto *props = new QFormLayout(PObjeto);
-    props->setRowWrapPolicy(QFormLayout::WrapAllRows);
-    Cb_Objetos = new QComboBox(PObjeto);
-    Cb_Objetos->setObjectName(QStringLiteral("Cb_Objetos"));
-    Ed_Nome = new QLineEdit(PObjeto);
-    Ed_Nome->setObjectName(QStringLiteral("Ed_Nome"));
-    Ed_Nome->setToolTip(QStringLiteral("Nome do Objeto"));
-    Ed_Nome->setReadOnly(true);
-    Ed_Nome->setEnabled(false);
-    props->addRow(QStringLiteral("Objetos"), Cb_Objetos);
-    props->addRow(QStringLiteral("Nome do Objeto"), Ed_Nome);
-    corpo->addWidget(PObjeto);
-    connect(Cb_Objetos, &QComboBox::textActivated, this, [this](const QString &nome) {
-        if (TDocElemento *e = m_doc.ProcuraElemento(nome))
-            m_doc.SelectObject(e, false);
-    });
+    corpo->addWidget(montaPainel(folha));
 
     ScrollBox = new QScrollArea(folha);
     ScrollBox->setObjectName(QStringLiteral("ScrollBox"));
@@ -383,26 +361,6 @@ void TFDesigner::montaMenus() {
     connect(mnMudarPagina, &QAction::triggered, this, &TFDesigner::ProximaFolha);
     // The selection commands act through the document's editing rules; the
     // surface follows the document's signals.
-    connect(mnExcluir, &QAction::triggered, this, [this] { ExcluiSelecao(m_doc); });
-    connect(mnExcluirCampos, &QAction::triggered, this, [this] { ExcluiTodos(m_doc, true); });
-    connect(mnExcluirTextos, &QAction::triggered, this, [this] { ExcluiTodos(m_doc, false); });
-    connect(mnTrazerFrente, &QAction::triggered, this, [this] { TrazerSelecaoParaFrente(m_doc); });
-    connect(mnEnviarTraz, &QAction::triggered, this, [this] { EnviarSelecaoParaTraz(m_doc); });
-    connect(mnCopiar, &QAction::triggered, this, [this] {
-        Copiar(m_doc);
-        UpdateCommands();
-    });
-    connect(mnRecortar, &QAction::triggered, this, [this] {
-        Recortar(m_doc);
-        UpdateCommands();
-    });
-    connect(mnColar, &QAction::triggered, this, [this] { Colar(m_doc); });
-    connect(btnCopiar, &QToolButton::clicked, mnCopiar, &QAction::trigger);
-    connect(btnRecortar, &QToolButton::clicked, mnRecortar, &QAction::trigger);
-    connect(btnColar, &QToolButton::clicked, mnColar, &QAction::trigger);
-    connect(mnInserirCampo, &QAction::triggered, this, [this] { escolheFerramenta(btnCampo); });
-    connect(mnInserirTexto, &QAction::triggered, this, [this] { escolheFerramenta(btnTexto); });
-    connect(mnInserirBanda, &QAction::triggered, this, [this] { escolheFerramenta(btnBanda); });
     // Choosing the spacing in effect does nothing; the other one rescales.
     connect(mnComprimido, &QAction::triggered, this, [this] { m_doc.DefineEspacamento(true); });
     connect(mnNormal, &QAction::triggered, this, [this] { m_doc.DefineEspacamento(false); });
@@ -451,45 +409,9 @@ void TFDesigner::ligaDocumento() {
         SheetParametros->Mostra(m_doc);
         atualizaObjetos();
     });
-    connect(&m_doc, &TDocumento::bandaCriada, this, [this] { atualizaObjetos(); });
-    connect(&m_doc, &TDocumento::ordemBandasAlterada, this, [this] { atualizaObjetos(); });
-    connect(&m_doc, &TDocumento::objetoCriado, this, [this] { atualizaObjetos(); });
-    connect(&m_doc, &TDocumento::elementoRenomeado, this, [this] { atualizaObjetos(); });
-    connect(&m_doc, &TDocumento::objetoRemovido, this,
-            [this](TDocObjeto *o) { Cb_Objetos->removeItem(Cb_Objetos->findText(o->Nome())); });
-    connect(&m_doc, &TDocumento::bandaRemovida, this, [this](TDocBanda *b) {
-        for (int k = 0; k < b->NumeroObjetos(); ++k)
-            Cb_Objetos->removeItem(Cb_Objetos->findText(b->Objeto(k)->Nome()));
-        Cb_Objetos->removeItem(Cb_Objetos->findText(b->Nome()));
-    });
 }
 
 // ---- State of the window ----
-
-void TFDesigner::atualizaObjetos() {
-    QStringList nomes;
-    for (int i = 0; i < m_doc.NumeroBandas(); ++i) {
-        const TDocBanda *b = m_doc.Banda(i);
-        nomes << b->Nome();
-        for (int k = 0; k < b->NumeroObjetos(); ++k)
-            nomes << b->Objeto(k)->Nome();
-    }
-    nomes.sort(Qt::CaseInsensitive);
-    const QString atual = m_doc.Lead() ? m_doc.Lead()->Nome() : QString();
-    Cb_Objetos->clear();
-    Cb_Objetos->addItems(nomes);
-    Cb_Objetos->setCurrentIndex(Cb_Objetos->findText(atual));
-}
-
-void TFDesigner::mostraConfiguracoes() {
-    SheetInicial->MostraConfiguracoes(m_doc);
-    mnComprimido->setChecked(m_doc.EspacamentoComprimido());
-    mnNormal->setChecked(!m_doc.EspacamentoComprimido());
-    if (QAbstractButton *b = m_fontes->button(m_doc.FonteDefault))
-        b->setChecked(true);
-    aplicaPermissoesNasFolhas();
-    PBandas->Reorganiza();
-}
 
 void TFDesigner::aplicaPermissoesNasFolhas() {
     const int t = m_doc.TipoPermissaoU;
@@ -506,33 +428,8 @@ void TFDesigner::atualizaLegenda() {
     setWindowTitle(LegendaRelatorio(m_doc.ReportFile));
 }
 
-void TFDesigner::selecaoMudou() {
-    const TDocElemento *lead = m_doc.Lead();
-    QString posicao;
-    if (lead && lead->Classe() == TClasseElemento::Banda) {
-        posicao = QStringLiteral("0 : 0");
-    } else if (lead) {
-        const auto *o = static_cast<const TDocObjeto *>(lead);
-        posicao = QString::number(arredonda(o->Top / o->CharHeight + 1)) + QStringLiteral(" : ") +
-                  QString::number(arredonda(o->Left / o->CharWidth + 1));
-    }
-    Painel[0]->setText(posicao);
-    Ed_Nome->setText(lead ? lead->Nome() : QString());
-    Ed_Nome->setEnabled(lead != nullptr);
-    Cb_Objetos->setCurrentIndex(lead ? Cb_Objetos->findText(lead->Nome()) : -1);
-    UpdateCommands();
-}
-
-void TFDesigner::pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods) {
-    if (elemento->Classe() != TClasseElemento::Banda)
-        Editor->setFocus();
-    m_doc.SelectObject(elemento, mods & Qt::ShiftModifier);
-}
-
 void TFDesigner::UpdateCommands() {
     const bool design = PageControl->currentWidget() == SheetRel;
-    const bool sql = PageControl->currentWidget() == SheetQuery;
-    mnChecarInstrucao->setEnabled(sql);
     const bool temBanda = m_doc.NumeroBandas() > 0;
     btnBanda->setEnabled(design);
     btnTexto->setEnabled(design && temBanda);
@@ -544,16 +441,13 @@ void TFDesigner::UpdateCommands() {
         a->setEnabled(objeto);
     btnRecortar->setEnabled(objeto);
     btnCopiar->setEnabled(objeto);
-    // The text editor dialog that edits a text's lines comes with the
-    // surface's text editing.
-    mnEditarTexto->setEnabled(false);
+    atualizaComandosSuperficie();
     for (QAction *a : {mnExcluir, mnExcluirCampos, mnExcluirTextos})
         a->setEnabled(lead != nullptr);
     const bool colar = design && !m_doc.ObjectClipboard.isEmpty();
     mnColar->setEnabled(colar);
     btnColar->setEnabled(colar);
-    // The table list belongs to the SQL sheet's own commands.
-    mnListaTabelas->setEnabled(false);
+    atualizaComandosFolhas();
 }
 
 void TFDesigner::atualizaPopup() {
@@ -577,46 +471,6 @@ void TFDesigner::ProximaFolha() {
             return;
         }
     }
-}
-
-void TFDesigner::folhaMudou(int) {
-    UpdateCommands();
-    if (PageControl->currentWidget() == SheetRel) {
-        ScrollBox->horizontalScrollBar()->setValue(0);
-        ScrollBox->verticalScrollBar()->setValue(0);
-        Editor->setFocus();
-    }
-}
-
-void TFDesigner::escolheFerramenta(QToolButton *b) {
-    // Shift keeps a tool for several placements; a plain press for one.
-    if (QApplication::keyboardModifiers() & Qt::ShiftModifier)
-        m_doc.StickyTool = !m_doc.StickyTool;
-    else
-        m_doc.StickyTool = false;
-    mnInserirCampo->setChecked(b == btnCampo);
-    mnInserirTexto->setChecked(b == btnTexto);
-    mnInserirBanda->setChecked(b == btnBanda);
-    if (b == btnSeta || m_doc.StickyTool)
-        b->setChecked(true);
-    else
-        btnSeta->setChecked(true);
-}
-
-void TFDesigner::marcaTextos(bool marcar) {
-    // The click has toggled the button already.  A press on the button that
-    // was down, or with no band, does nothing.
-    QToolButton *b = marcar ? btnDestaca1 : btnDestaca2;
-    if (!b->isChecked()) {
-        b->setChecked(true);
-        return;
-    }
-    if (m_doc.NumeroBandas() == 0) {
-        b->setChecked(false);
-        return;
-    }
-    (marcar ? btnDestaca2 : btnDestaca1)->setChecked(false);
-    PBandas->DefineMarcarTextos(marcar);
 }
 
 void TFDesigner::contextMenuEvent(QContextMenuEvent *e) {

@@ -157,10 +157,13 @@ private:
     // file; the constructor calls these once the controls exist.
     // ---- Surface editing (tfdesigner_superficie.cpp) ----
     void ligaSuperficie();
+    void atualizaComandosSuperficie();
     // ---- Property panel, keys and clipboard (tfdesigner_painel.cpp) ----
     void ligaPainel();
+    QWidget *montaPainel(QWidget *folha); // builds PObjeto
     // ---- SQL, parameter and settings sheets (tfdesigner_folhas.cpp) ----
     void ligaFolhas();
+    void atualizaComandosFolhas();
 
     std::unique_ptr<TDataBaseReg> m_banco;
     TDocumento m_doc;
