@@ -2,7 +2,9 @@
 
 #include "base/uutils.h"
 #include "designer/documento.h"
+#include "designer/edicao_bandas.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -65,7 +67,36 @@ void TBanda::paintEvent(QPaintEvent *) {
 }
 
 void TBanda::mousePressEvent(QMouseEvent *e) {
-    emit pressionado(m_banda, e->modifiers());
+    emit pressionado(m_banda, e->modifiers(), e->position().toPoint(), e->button());
+}
+
+// ---- TDivisor ----
+
+TDivisor::TDivisor(TDocBanda *banda, QWidget *parent) : QWidget(parent), m_banda(banda) {
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, kDivisor);
+    setPalette(p);
+    setCursor(Qt::SizeVerCursor);
+}
+
+void TDivisor::mousePressEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton)
+        return;
+    m_inicio = qRound(e->globalPosition().y());
+    m_arrastando = true;
+}
+
+void TDivisor::mouseMoveEvent(QMouseEvent *e) {
+    if (m_arrastando)
+        emit arrastado(m_banda, qRound(e->globalPosition().y()) - m_inicio);
+}
+
+void TDivisor::mouseReleaseEvent(QMouseEvent *e) {
+    if (!m_arrastando || e->button() != Qt::LeftButton)
+        return;
+    m_arrastando = false;
+    emit solto(m_banda, qRound(e->globalPosition().y()) - m_inicio);
 }
 
 // ---- TTexto and TCampo ----
@@ -119,15 +150,48 @@ bool TTexto::event(QEvent *e) {
     return TRegLabel::event(e);
 }
 
+void TTexto::DefineEmArrasto(bool v) {
+    if (v == m_emArrasto)
+        return;
+    m_emArrasto = v;
+    update();
+}
+
 void TTexto::mousePressEvent(QMouseEvent *e) {
-    emit pressionado(m_objeto, e->modifiers());
+    emit pressionado(m_objeto, e->modifiers(), e->position().toPoint(), e->button());
+}
+
+void TTexto::mouseMoveEvent(QMouseEvent *e) {
+    if (e->buttons() & Qt::LeftButton)
+        emit ponteiroMovido(e->globalPosition().toPoint());
+}
+
+void TTexto::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton)
+        emit ponteiroSolto(e->globalPosition().toPoint());
+}
+
+void TTexto::paintEvent(QPaintEvent *e) {
+    if (!m_emArrasto)
+        TRegLabel::paintEvent(e);
 }
 
 TCampo::TCampo(TDocObjeto *objeto, QWidget *parent) : TTexto(objeto, parent) {}
 
 void TCampo::Atualiza(bool marcarTextos) {
     TTexto::Atualiza(marcarTextos);
-    SetCaption(Objeto()->Caption);
+    const TDocObjeto &o = *Objeto();
+    SetCaption(o.Caption);
+    // A caption is normally the field's name and often longer than the
+    // column it prints; right-aligned or centred it would lose its first
+    // letters at the left edge ("LIENTE" for CLIENTE).  Cut at the right
+    // instead, where the start of the name still tells which field it is.
+    // Half a pixel of slack: a width rounded from whole cells is no overflow.
+    qsizetype maior = 0;
+    for (const QString &l : Lines())
+        maior = std::max(maior, l.size());
+    if (maior * o.CharWidth > o.Width + 0.5)
+        SetAligment(taLeftJustify);
     // Fields always show their dotted outline.
     SetBorderStyle(Qt::DotLine);
 }
@@ -178,14 +242,11 @@ void TSuperficie::DefineMarcarTextos(bool v) {
 
 void TSuperficie::criaBanda(TDocBanda *banda) {
     auto *w = new TBanda(banda, this);
-    connect(w, &TBanda::pressionado, this, &TSuperficie::pressionado);
+    connect(w, &TBanda::pressionado, this, &TSuperficie::registraPressao);
     // Unnamed: the window's names are shared with the report's objects.
-    auto *d = new QWidget(this);
-    d->setAutoFillBackground(true);
-    QPalette p = d->palette();
-    p.setColor(QPalette::Window, kDivisor);
-    d->setPalette(p);
-    d->setCursor(Qt::SizeVerCursor);
+    auto *d = new TDivisor(banda, this);
+    connect(d, &TDivisor::arrastado, this, &TSuperficie::arrastaDivisor);
+    connect(d, &TDivisor::solto, this, &TSuperficie::soltaDivisor);
     m_bandas.insert(banda, w);
     m_divisores.insert(banda, d);
     w->show();
@@ -196,7 +257,9 @@ void TSuperficie::criaBanda(TDocBanda *banda) {
 void TSuperficie::removeBanda(TDocBanda *banda) {
     // The band's objects go with it (the document announces each of them too).
     for (int k = 0; k < banda->NumeroObjetos(); ++k)
-        delete m_objetos.take(banda->Objeto(k));
+        removeObjeto(banda->Objeto(k));
+    if (m_redimensionada == banda)
+        m_redimensionada = nullptr;
     delete m_bandas.take(banda);
     delete m_divisores.take(banda);
 }
@@ -206,7 +269,9 @@ void TSuperficie::criaObjeto(TDocObjeto *objeto) {
     if (!pai)
         return;
     TTexto *w = objeto->EhCampo() ? new TCampo(objeto, pai) : new TTexto(objeto, pai);
-    connect(w, &TTexto::pressionado, this, &TSuperficie::pressionado);
+    connect(w, &TTexto::pressionado, this, &TSuperficie::registraPressao);
+    connect(w, &TTexto::ponteiroMovido, this, &TSuperficie::arrastaObjeto);
+    connect(w, &TTexto::ponteiroSolto, this, &TSuperficie::soltaObjeto);
     m_objetos.insert(objeto, w);
     w->Atualiza(m_marcarTextos);
     w->DefineSelecionado(m_doc.Selection.contains(objeto));
@@ -214,6 +279,8 @@ void TSuperficie::criaObjeto(TDocObjeto *objeto) {
 }
 
 void TSuperficie::removeObjeto(TDocObjeto *objeto) {
+    if (objeto == m_arrastado)
+        terminaArrasto();
     delete m_objetos.take(objeto);
 }
 
@@ -251,6 +318,8 @@ void TSuperficie::atualizaSelecao() {
 
 void TSuperficie::limpa() {
     // The document's elements are gone already: only the widgets are touched.
+    terminaArrasto();
+    m_redimensionada = nullptr;
     qDeleteAll(m_objetos);
     m_objetos.clear();
     qDeleteAll(m_bandas);
@@ -268,8 +337,9 @@ void TSuperficie::Reorganiza() {
         QWidget *d = m_divisores.value(b);
         if (!w || !d)
             continue;
-        w->setGeometry(0, topo, largura, b->Height);
-        topo += b->Height;
+        const int altura = b == m_redimensionada ? m_alturaProvisoria : b->Height;
+        w->setGeometry(0, topo, largura, altura);
+        topo += altura;
         d->setGeometry(0, topo, largura, 2);
         topo += 2;
         for (int k = 0; k < b->NumeroObjetos(); ++k)
@@ -279,4 +349,103 @@ void TSuperficie::Reorganiza() {
             }
     }
     setFixedSize(largura, std::max(m_doc.AlturaSuperficie(), topo));
+}
+
+void TSuperficie::mousePressEvent(QMouseEvent *e) {
+    // The right button opens the window's menu; only the left one acts on
+    // the empty surface.
+    if (e->button() == Qt::LeftButton)
+        emit vazioPressionado(e->position().toPoint());
+}
+
+void TSuperficie::registraPressao(TDocElemento *elemento, Qt::KeyboardModifiers mods, QPoint ponto,
+                                  Qt::MouseButton botao) {
+    m_ponto = ponto;
+    m_botao = botao;
+    emit pressionado(elemento, mods);
+}
+
+// ---- Dragging an object ----
+
+void TSuperficie::IniciaArrasto(TDocObjeto *objeto, QPoint ponto) {
+    terminaArrasto();
+    TTexto *w = m_objetos.value(objeto);
+    if (!w)
+        return;
+    m_arrastado = objeto;
+    m_deslocamento = ponto;
+    m_inicioArrasto = w->mapToGlobal(ponto);
+}
+
+void TSuperficie::arrastaObjeto(QPoint global) {
+    TTexto *w = m_arrastado ? m_objetos.value(m_arrastado) : nullptr;
+    if (!w)
+        return;
+    if (!m_fantasma) {
+        // A press that barely moves is a click, not a move.
+        if ((global - m_inicioArrasto).manhattanLength() < QApplication::startDragDistance())
+            return;
+        // The object's image follows the pointer above every band, since the
+        // object itself is clipped by its own band; the object is not drawn
+        // meanwhile, so the user sees it being carried.
+        m_fantasma =
+            m_arrastado->EhCampo() ? new TCampo(m_arrastado, this) : new TTexto(m_arrastado, this);
+        m_fantasma->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_fantasma->Atualiza(m_marcarTextos);
+        m_fantasma->DefineSelecionado(true);
+        m_fantasma->show();
+        w->DefineEmArrasto(true);
+    }
+    m_fantasma->move(mapFromGlobal(global) - m_deslocamento);
+    m_fantasma->raise();
+}
+
+void TSuperficie::terminaArrasto() {
+    if (TTexto *w = m_arrastado ? m_objetos.value(m_arrastado) : nullptr)
+        w->DefineEmArrasto(false);
+    delete m_fantasma;
+    m_arrastado = nullptr;
+}
+
+void TSuperficie::soltaObjeto(QPoint global) {
+    TDocObjeto *objeto = m_arrastado;
+    const bool arrastou = m_fantasma != nullptr;
+    terminaArrasto();
+    if (!objeto || !arrastou)
+        return;
+    // Dropped on another object, the object goes to that object's band; on
+    // itself (its own place, which the pointer may still be over) or on a
+    // bare band, to the band under the pointer.  Anywhere else the drag is
+    // abandoned and the object stays where it was.
+    const QPoint p = mapFromGlobal(global);
+    QWidget *w = childAt(p);
+    auto *t = qobject_cast<TTexto *>(w);
+    if (t && t->Objeto() != objeto) {
+        emit soltou(objeto, t->Objeto(), t->mapFrom(this, p), m_deslocamento);
+        return;
+    }
+    if (t)
+        w = t->parentWidget();
+    if (auto *b = qobject_cast<TBanda *>(w))
+        emit soltou(objeto, b->Banda(), b->mapFrom(this, p), m_deslocamento);
+}
+
+// ---- Resizing a band ----
+
+int TSuperficie::alturaArrastada(TDocBanda *banda, int dy) const {
+    // Never below one line, so that a band cannot collapse.
+    return std::max(banda->Height + dy, AlturaLinha(m_doc));
+}
+
+void TSuperficie::arrastaDivisor(TDocBanda *banda, int dy) {
+    m_redimensionada = banda;
+    m_alturaProvisoria = alturaArrastada(banda, dy);
+    Reorganiza();
+}
+
+void TSuperficie::soltaDivisor(TDocBanda *banda, int dy) {
+    const int altura = alturaArrastada(banda, dy);
+    m_redimensionada = nullptr;
+    Reorganiza();
+    emit bandaRedimensionada(banda, altura);
 }

@@ -3,11 +3,16 @@
 // TBanda panel stacked from the top with a 2-pixel splitter below it, and
 // each text or field a TTexto or TCampo inside its band, at the pixel
 // geometry the document holds.  The widgets only show the document: they
-// follow its signals and report mouse presses, so that the window decides
-// what a press means.
+// follow its signals and report what the mouse does (a press on a band or an
+// object, a press on the empty surface, the drop of a dragged object, the end
+// of a splitter drag), so that the window decides what it means and changes
+// the document.  While the pointer drags an object or a splitter the surface
+// shows the move itself; the document changes only when the drag ends.
 #include "widgets/reglabel.h"
 
 #include <QHash>
+#include <QPoint>
+#include <QPointer>
 #include <QWidget>
 
 class TDocBanda;
@@ -26,7 +31,9 @@ public:
     void DefineDestacada(bool v);
 
 signals:
-    void pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods);
+    // ponto: where the press was, in the band's coordinates.
+    void pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods, QPoint ponto,
+                     Qt::MouseButton botao);
 
 protected:
     void paintEvent(QPaintEvent *e) override;
@@ -35,6 +42,29 @@ protected:
 private:
     TDocBanda *m_banda;
     bool m_destacada = false;
+};
+
+// The 2-pixel bar below a band; dragging it resizes the band.
+class TDivisor : public QWidget {
+    Q_OBJECT
+public:
+    TDivisor(TDocBanda *banda, QWidget *parent);
+    TDocBanda *Banda() const { return m_banda; }
+
+signals:
+    // dy: how far the pointer has moved down since the press (negative up).
+    void arrastado(TDocBanda *banda, int dy);
+    void solto(TDocBanda *banda, int dy);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+
+private:
+    TDocBanda *m_banda;
+    int m_inicio = 0;
+    bool m_arrastando = false;
 };
 
 // A text: the characters of its lines on its own cell grid, in Courier New at
@@ -52,19 +82,34 @@ public:
     // counted from 0, joined by CR LF.
     QString Dica() const;
 
+    // While the object is being dragged only its moving image is drawn.
+    void DefineEmArrasto(bool v);
+
 signals:
-    void pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods);
+    // ponto: where the press was, in the object's coordinates.
+    void pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods, QPoint ponto,
+                     Qt::MouseButton botao);
+    // The pointer moved or was released after a press on the object (global
+    // coordinates): the surface turns these into a drag.
+    void ponteiroMovido(QPoint global);
+    void ponteiroSolto(QPoint global);
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     bool event(QEvent *e) override;
 
 private:
     TDocObjeto *m_objeto;
     bool m_selecionado = false;
+    bool m_emArrasto = false;
 };
 
-// A field: its caption (normally its name) in a dotted outline.
+// A field: its caption (normally its name) in a dotted outline.  A caption
+// longer than the field's cells is drawn from its first character whatever
+// the alignment, so that the name stays readable where it is cut.
 class TCampo : public TTexto {
     Q_OBJECT
 public:
@@ -79,7 +124,7 @@ public:
 
     TBanda *WidgetBanda(const TDocBanda *banda) const { return m_bandas.value(banda); }
     TTexto *WidgetObjeto(const TDocObjeto *objeto) const { return m_objetos.value(objeto); }
-    QWidget *Divisor(const TDocBanda *banda) const { return m_divisores.value(banda); }
+    TDivisor *Divisor(const TDocBanda *banda) const { return m_divisores.value(banda); }
     QList<TBanda *> Bandas() const;
 
     bool MarcarTextos() const { return m_marcarTextos; }
@@ -89,10 +134,44 @@ public:
     // 10 by its lines x 19 pixels, taller when the bands need more.
     void Reorganiza();
 
+    // The press being reported by pressionado: the point in the pressed
+    // band's or object's coordinates, and the button.
+    QPoint PontoPressionado() const { return m_ponto; }
+    Qt::MouseButton BotaoPressionado() const { return m_botao; }
+
+    // After a press on the object at ponto (its coordinates): once the
+    // pointer has moved the drag distance the object's image follows it,
+    // and releasing the button over a band or another object reports
+    // soltou.  Released anywhere else, or before the drag began, nothing
+    // moves.
+    void IniciaArrasto(TDocObjeto *objeto, QPoint ponto);
+    bool Arrastando() const { return m_fantasma != nullptr; }
+
 signals:
     void pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods);
+    // A press on the surface where there is no band.
+    void vazioPressionado(QPoint ponto);
+    // A dragged object released over alvo (a band or another object); ponto
+    // in alvo's coordinates, deslocamento the point of the object at which
+    // the drag began.
+    void soltou(TDocObjeto *objeto, TDocElemento *alvo, QPoint ponto, QPoint deslocamento);
+    // A splitter drag ended leaving the band altura pixels high (never less
+    // than one line).
+    void bandaRedimensionada(TDocBanda *banda, int altura);
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override;
 
 private:
+    void registraPressao(TDocElemento *elemento, Qt::KeyboardModifiers mods, QPoint ponto,
+                         Qt::MouseButton botao);
+    void arrastaObjeto(QPoint global);
+    void soltaObjeto(QPoint global);
+    void terminaArrasto();
+    void arrastaDivisor(TDocBanda *banda, int dy);
+    void soltaDivisor(TDocBanda *banda, int dy);
+    int alturaArrastada(TDocBanda *banda, int dy) const;
+
     void criaBanda(TDocBanda *banda);
     void removeBanda(TDocBanda *banda);
     void criaObjeto(TDocObjeto *objeto);
@@ -103,7 +182,21 @@ private:
 
     TDocumento &m_doc;
     QHash<const TDocBanda *, TBanda *> m_bandas;
-    QHash<const TDocBanda *, QWidget *> m_divisores;
+    QHash<const TDocBanda *, TDivisor *> m_divisores;
     QHash<const TDocObjeto *, TTexto *> m_objetos;
     bool m_marcarTextos = false;
+
+    QPoint m_ponto;
+    Qt::MouseButton m_botao = Qt::NoButton;
+
+    // The object being dragged, the point inside it where the press was,
+    // the press in global coordinates, and its moving image once the drag
+    // has begun.
+    TDocObjeto *m_arrastado = nullptr;
+    QPoint m_deslocamento;
+    QPoint m_inicioArrasto;
+    QPointer<TTexto> m_fantasma;
+    // The band being resized and its height while its splitter is dragged.
+    const TDocBanda *m_redimensionada = nullptr;
+    int m_alturaProvisoria = 0;
 };

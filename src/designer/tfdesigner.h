@@ -34,6 +34,7 @@ class TDataBaseReg;
 class TFolhaParametros;
 class TFolhaRelatorios;
 class TFolhaSql;
+class TFEditText;
 class TRegRel;
 class TSuperficie;
 
@@ -89,6 +90,8 @@ public:
     void ProximaFolha(); // "Mudar Página"
 
     // ---- Controls ----
+    // Surface editing: the text editor dialog, made once and reused.
+    TFEditText *FEditText = nullptr;
     QToolBar *ToolBar1;
     QAction *actNovo, *actSalvar, *actSalvarComo, *actExcluirRel, *actVisualizar, *actSair,
         *actAbrir;
@@ -158,6 +161,11 @@ private:
     // ---- Surface editing (tfdesigner_superficie.cpp) ----
     void ligaSuperficie();
     void atualizaComandosSuperficie();
+    void vazioPressionado();
+    void colocaObjeto(TDocElemento *alvo, bool campo, QPoint ponto, bool shift);
+    void fimDeColocacao(QToolButton *ferramenta);
+    void atualizaCursorSuperficie();
+    void editaTexto(); // "Editar Texto"
     // ---- Property panel, keys and clipboard (tfdesigner_painel.cpp) ----
     void ligaPainel();
     QWidget *montaPainel(QWidget *folha); // builds PObjeto
