@@ -1,21 +1,21 @@
 #include "expr/parser10.h"
 
 #include "expr/p10build.h"
+#include "expr/p10exec.h"
 
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
-#if defined(__SSE2__)
-#include <xmmintrin.h>
-#endif
 
-// Evaluation never lets an infinity or a NaN through as a number: every
-// operation checks its result, and the operations that can fail for a reason
-// worth naming (a zero divisor, a logarithm of a negative number, ...) check
-// their operands first.  Integer DIV and MOD check both operands before they
-// divide, so no hardware trap can end the process.
+// Evaluation never lets an infinity or a NaN through as a number.  The fast
+// evaluator (p10exec) only notices that something is wrong; the checked walk
+// below then finds the operation that failed: every operation checks its
+// result, and the operations that can fail for a reason worth naming (a zero
+// divisor, a logarithm of a negative number, ...) check their operands first.
+// Integer DIV and MOD check both operands before they divide, so no hardware
+// trap can end the process.
 
 namespace {
 
@@ -300,6 +300,7 @@ TCustomParser::TCustomParser() {
 TCustomParser::~TCustomParser() = default;
 
 void TCustomParser::ReleaseOperations() {
+    m_program.clear();
     m_ops.clear();
     m_usedVariables.clear();
     m_cells.reset();
@@ -324,6 +325,7 @@ void TCustomParser::SetExpression(const std::string &text) {
                 op.Func = kCodeTable[op.OpCode];
         m_ops = std::move(built.ops);
         m_cells = std::move(built.cells);
+        m_program = BuildEvalProgram(m_ops);
         for (const auto &[name, cell] : m_variables)
             for (const TOperationRec &op : m_ops)
                 if (op.Arg1 == cell || op.Arg2 == cell) {
@@ -339,68 +341,19 @@ void TCustomParser::SetExpression(const std::string &text) {
 }
 
 double TCustomParser::Value() const {
-    if (m_ops.empty())
+    if (m_program.empty())
         return 0.0;
-    // The caller's cells first: a variable that holds no number is named.
-    for (const auto &[cell, name] : m_usedVariables)
-        if (!std::isfinite(*cell)) [[unlikely]]
-            RaiseInvalid(("variable " + name + " is not a finite number").c_str());
-#if defined(__SSE2__)
-    // Fast path: the common operations run unchecked and the processor's
-    // floating-point flags tell afterwards whether any of them divided by
-    // zero, overflowed or went invalid; only then is the formula evaluated again
-    // step by step to report the first operation that failed.  The other
-    // operations call their function, which checks its own operands.
-    constexpr unsigned kFlags = _MM_EXCEPT_INVALID | _MM_EXCEPT_DIV_ZERO | _MM_EXCEPT_OVERFLOW;
-    const unsigned csr = _mm_getcsr();
-    if (csr & kFlags)
-        _mm_setcsr(csr & ~kFlags);
-    for (const TOperationRec &op : m_ops) {
-        switch (op.OpCode) {
-        case opVariable:
-        case opNumber:
-            break;
-        case opNegate:
-            *op.Dest = -*op.Arg1;
-            break;
-        case opAdd:
-            *op.Dest = *op.Arg1 + *op.Arg2;
-            break;
-        case opSubtract:
-            *op.Dest = *op.Arg1 - *op.Arg2;
-            break;
-        case opMultiply:
-            *op.Dest = *op.Arg1 * *op.Arg2;
-            break;
-        case opDivide:
-            *op.Dest = *op.Arg1 / *op.Arg2;
-            break;
-        case opSquare:
-            *op.Dest = *op.Arg1 * *op.Arg1;
-            break;
-        case opCube:
-            *op.Dest = *op.Arg1 * *op.Arg1 * *op.Arg1;
-            break;
-        case opFourth: {
-            const double a2 = *op.Arg1 * *op.Arg1;
-            *op.Dest = a2 * a2;
-            break;
-        }
-        default:
-            if (!std::isfinite(*op.Arg1) || (op.Arg2 && !std::isfinite(*op.Arg2))) [[unlikely]]
-                return CheckedValue();
-            op.Func(op);
-            break;
-        }
-    }
-    const double r = *m_ops.back().Dest;
-    if (!(_mm_getcsr() & kFlags) && std::isfinite(r)) [[likely]]
+    const double r = RunEvalProgram(m_program.data());
+    if (std::isfinite(r)) [[likely]]
         return r + 0.0; // no negative zero
-#endif
     return CheckedValue();
 }
 
 double TCustomParser::CheckedValue() const {
+    // The caller's cells first: a variable that holds no number is named.
+    for (const auto &[cell, name] : m_usedVariables)
+        if (!std::isfinite(*cell))
+            RaiseInvalid(("variable " + name + " is not a finite number").c_str());
     // Every result is checked before it is stored, so the first operation that
     // goes wrong is the one reported.
     for (const TOperationRec &op : m_ops) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 struct TOperationRec;
+struct TEvalStep;
 
 // An operation function: reads *Arg1 (and *Arg2), writes *Dest.
 using TMathProcedure = void (*)(const TOperationRec &op);
@@ -139,7 +140,9 @@ public:
     void SetExpression(const std::string &text);
 
     // Evaluates the compiled formula (0 with no formula).  Raises an
-    // EMathEvalError instead of producing an infinity or a NaN.
+    // EMathEvalError instead of producing an infinity or a NaN.  The result is
+    // also left in the Dest cell of the last operation; the other result cells
+    // hold intermediate values only as far as the evaluation needed them.
     double Value() const;
 
     bool PascalNumberformat() const { return m_pascalNumberformat; }
@@ -184,6 +187,7 @@ private:
     TFunctionList m_functions1;
     TFunctionList m_functions2;
     std::vector<TOperationRec> m_ops;
+    std::vector<TEvalStep> m_program; // m_ops as the evaluator runs it
     std::unique_ptr<double[]> m_cells;
     std::vector<std::pair<double *, std::string>> m_usedVariables; // cells the formula reads
 };

@@ -1,0 +1,377 @@
+#include "expr/p10exec.h"
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <unordered_map>
+
+// Step shapes.  "L" is an operand cell read directly (a variable, a number or
+// an intermediate result stored earlier), "A" the accumulator, "P" a pair of
+// cells combined by a first operation:
+//   LL_o       acc = a o b
+//   AL_o       acc = acc o a
+//   LA_o       acc = a o acc
+//   SLL_o      *t = acc, then acc = a o b (a stored result, then a new subtree)
+//   PA_o1_o2   acc = (a o1 b) o2 acc
+//   AP_o1_o2   acc = acc o2 (a o1 b)
+//   Load       acc = a
+//   Store      *t = acc
+//   Neg, Sq, Cube, Fourth   on the accumulator
+//   Call       the record's own function, its operands in their cells
+//   End        *t = acc (when t is set) and return acc
+#define P10_FOR_OPS(F, ...)                                                                        \
+    F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
+#define P10_FOR_OPS_B(F, ...)                                                                      \
+    F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
+#define P10_SINGLES(o, N) N(LL_##o) N(AL_##o) N(LA_##o) N(SLL_##o)
+#define P10_PAIR_ONE(o2, o1, N) N(PA_##o1##_##o2) N(AP_##o1##_##o2)
+#define P10_PAIR_ROW(o1, N) P10_FOR_OPS_B(P10_PAIR_ONE, o1, N)
+#define P10_STEP_LIST(N)                                                                           \
+    P10_FOR_OPS(P10_SINGLES, N)                                                                    \
+    P10_FOR_OPS(P10_PAIR_ROW, N)                                                                   \
+    N(Load) N(Store) N(Neg) N(Sq) N(Cube) N(Fourth) N(Call) N(End)
+
+namespace {
+
+#define P10_ENUM(n) k##n,
+enum StepCode : std::uint32_t { P10_STEP_LIST(P10_ENUM) kStepCount };
+#undef P10_ENUM
+
+#define P10_NAME(n) #n,
+const char *const kStepNames[kStepCount] = {P10_STEP_LIST(P10_NAME)};
+#undef P10_NAME
+
+inline bool Finite(double x) {
+    return std::fabs(x) <= DBL_MAX;
+}
+
+// The arithmetic of the four operations.  "+", "-" and "*" carry an infinity
+// or a NaN on into their result; a division by one does not (x / inf is 0),
+// so every divisor is looked at before it is used.
+#define P10_Add(x, y) ((x) + (y))
+#define P10_Sub(x, y) ((x) - (y))
+#define P10_Mul(x, y) ((x) * (y))
+#define P10_Div(x, y) ((x) / (y))
+#define P10_GUARD_Add(y)
+#define P10_GUARD_Sub(y)
+#define P10_GUARD_Mul(y)
+#define P10_GUARD_Div(y)                                                                           \
+    if (!Finite(y)) [[unlikely]]                                                                   \
+        goto doubt;
+
+// Each handler jumps straight to the next one where the compiler can take a
+// label's address (one indirect jump per handler, which the processor predicts
+// better than the single jump of a switch); elsewhere, or with
+// ZIDURIV_SWITCH_DISPATCH defined, a switch in a loop runs the same handlers.
+#if defined(__GNUC__) && !defined(ZIDURIV_SWITCH_DISPATCH)
+#define P10_THREADED 1
+#define P10_CASE(n) h_##n:
+#define P10_NEXT                                                                                   \
+    ++s;                                                                                           \
+    goto * s->target;
+#else
+#define P10_THREADED 0
+#define P10_CASE(n) case k##n:
+#define P10_NEXT                                                                                   \
+    ++s;                                                                                           \
+    continue;
+#endif
+
+#define P10_DEF_SINGLES(o, _)                                                                      \
+    P10_CASE(LL_##o) {                                                                             \
+        const double y = *s->b;                                                                    \
+        P10_GUARD_##o(y);                                                                          \
+        acc = P10_##o(*s->a, y);                                                                   \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(AL_##o) {                                                                             \
+        const double y = *s->a;                                                                    \
+        P10_GUARD_##o(y);                                                                          \
+        acc = P10_##o(acc, y);                                                                     \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(LA_##o) {                                                                             \
+        P10_GUARD_##o(acc);                                                                        \
+        acc = P10_##o(*s->a, acc);                                                                 \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(SLL_##o) {                                                                            \
+        *s->t = acc;                                                                               \
+        const double y = *s->b;                                                                    \
+        P10_GUARD_##o(y);                                                                          \
+        acc = P10_##o(*s->a, y);                                                                   \
+    }                                                                                              \
+    P10_NEXT
+
+#define P10_DEF_PAIR(o2, o1, _)                                                                    \
+    P10_CASE(PA_##o1##_##o2) {                                                                     \
+        const double y = *s->b;                                                                    \
+        P10_GUARD_##o1(y);                                                                         \
+        const double x = P10_##o1(*s->a, y);                                                       \
+        P10_GUARD_##o2(acc);                                                                       \
+        acc = P10_##o2(x, acc);                                                                    \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(AP_##o1##_##o2) {                                                                     \
+        const double y = *s->b;                                                                    \
+        P10_GUARD_##o1(y);                                                                         \
+        const double x = P10_##o1(*s->a, y);                                                       \
+        P10_GUARD_##o2(x);                                                                         \
+        acc = P10_##o2(acc, x);                                                                    \
+    }                                                                                              \
+    P10_NEXT
+#define P10_DEF_PAIR_ROW(o1, _) P10_FOR_OPS_B(P10_DEF_PAIR, o1, _)
+
+// With targets set, hands out the handler table instead of running.
+double Run(const TEvalStep *s, const void *const **targets) {
+#if P10_THREADED
+#define P10_TARGET(n) &&h_##n,
+    static const void *const kTargets[kStepCount] = {P10_STEP_LIST(P10_TARGET)};
+#undef P10_TARGET
+    if (targets) [[unlikely]] {
+        *targets = kTargets;
+        return 0;
+    }
+#else
+    (void)targets;
+#endif
+    double acc = 0;
+    try {
+#if P10_THREADED
+        goto * s->target;
+#else
+        for (;;)
+            switch (s->code) {
+#endif
+        P10_FOR_OPS(P10_DEF_SINGLES, _)
+        P10_FOR_OPS(P10_DEF_PAIR_ROW, _)
+        P10_CASE(Load) {
+            acc = *s->a;
+        }
+        P10_NEXT
+        P10_CASE(Store) {
+            *s->t = acc;
+        }
+        P10_NEXT
+        P10_CASE(Neg) {
+            acc = -acc;
+        }
+        P10_NEXT
+        P10_CASE(Sq) {
+            acc = acc * acc;
+        }
+        P10_NEXT
+        P10_CASE(Cube) {
+            acc = acc * acc * acc;
+        }
+        P10_NEXT
+        P10_CASE(Fourth) {
+            const double a2 = acc * acc;
+            acc = a2 * a2;
+        }
+        P10_NEXT
+        P10_CASE(Call) {
+            // A function may turn an infinity into an ordinary number (HEAV,
+            // ZERO, MAX, ...), so its operands are looked at first.
+            const TOperationRec &op = *s->rec;
+            if (!Finite(*op.Arg1) || (op.Arg2 && !Finite(*op.Arg2))) [[unlikely]]
+                goto doubt;
+            op.Func(op);
+            acc = *op.Dest;
+        }
+        P10_NEXT
+        P10_CASE(End) {
+            if (s->t)
+                *s->t = acc;
+            return acc;
+        }
+#if !P10_THREADED
+    default:
+        goto doubt;
+    }
+#endif
+}
+catch (const EMathEvalError &) {
+    // The steps do not run in list order; the checked walk reports the
+    // error of the first operation in the list that fails.
+}
+doubt : return std::numeric_limits<double>::quiet_NaN();
+}
+
+#if P10_THREADED
+const void *const *Targets() {
+    static const void *const *const table = [] {
+        const void *const *t = nullptr;
+        Run(nullptr, &t);
+        return t;
+    }();
+    return table;
+}
+#endif
+
+bool IsArithmetic(std::uint8_t code) {
+    return code >= opAdd && code <= opDivide;
+}
+
+// The step of shape base (LL_, AL_, ...) for one arithmetic code.
+std::uint32_t Single(StepCode llAdd, std::uint8_t code) {
+    return llAdd + 4u * static_cast<std::uint32_t>(code - opAdd);
+}
+
+std::uint32_t Pair(StepCode shapeAddAdd, std::uint8_t first, std::uint8_t second) {
+    return shapeAddAdd + 8u * static_cast<std::uint32_t>(first - opAdd) +
+           2u * static_cast<std::uint32_t>(second - opAdd);
+}
+
+class ProgramBuilder {
+public:
+    explicit ProgramBuilder(const std::vector<TOperationRec> &ops) : m_ops(ops) {
+        for (std::size_t i = 0; i < ops.size(); ++i)
+            if (ops[i].OpCode >= opNegate)
+                m_producer.emplace(ops[i].Dest, static_cast<int>(i));
+    }
+
+    std::vector<TEvalStep> Build() {
+        const TOperationRec &last = m_ops.back();
+        if (last.OpCode < opNegate) {
+            // A single variable or number: read it, nothing to compute.
+            Emit(kLoad, last.Arg1);
+            Emit(kEnd);
+        } else {
+            Gen(static_cast<int>(m_ops.size()) - 1);
+            TEvalStep &end = Emit(kEnd);
+            end.t = last.Dest;
+        }
+        return std::move(m_out);
+    }
+
+private:
+    int Producer(const double *cell) const {
+        const auto it = m_producer.find(cell);
+        return it == m_producer.end() ? -1 : it->second;
+    }
+    // An arithmetic operation on two cells that no operation computes.
+    bool IsPair(int i) const {
+        return i >= 0 && IsArithmetic(m_ops[i].OpCode) && Producer(m_ops[i].Arg1) < 0 &&
+               Producer(m_ops[i].Arg2) < 0;
+    }
+
+    TEvalStep &Emit(std::uint32_t code, const double *a = nullptr, const double *b = nullptr) {
+        // A stored result followed by a fresh pair is one step.
+        if (code >= kLL_Add && code < kPA_Add_Add && (code - kLL_Add) % 4 == 0 && !m_out.empty() &&
+            m_out.back().code == kStore) {
+            TEvalStep &step = m_out.back();
+            step.code = code + 3; // SLL_o
+            step.a = a;
+            step.b = b;
+            return step;
+        }
+        TEvalStep step;
+        step.code = code;
+        step.a = a;
+        step.b = b;
+        m_out.push_back(step);
+        return m_out.back();
+    }
+
+    // The value of a cell into the accumulator.
+    void Operand(const double *cell) {
+        const int p = Producer(cell);
+        if (p >= 0)
+            Gen(p);
+        else
+            Emit(kLoad, cell);
+    }
+
+    // The value of a cell into that cell, for a function that reads it there.
+    void Materialise(const double *cell) {
+        const int p = Producer(cell);
+        if (p < 0)
+            return;
+        Gen(p);
+        Emit(kStore).t = m_ops[p].Dest;
+    }
+
+    // Steps that leave the result of operation i in the accumulator.
+    void Gen(int i) {
+        const TOperationRec &op = m_ops[i];
+        switch (op.OpCode) {
+        case opNegate:
+            Operand(op.Arg1);
+            Emit(kNeg);
+            return;
+        case opSquare:
+            Operand(op.Arg1);
+            Emit(kSq);
+            return;
+        case opCube:
+            Operand(op.Arg1);
+            Emit(kCube);
+            return;
+        case opFourth:
+            Operand(op.Arg1);
+            Emit(kFourth);
+            return;
+        default:
+            break;
+        }
+        if (!IsArithmetic(op.OpCode)) {
+            Materialise(op.Arg1);
+            if (op.Arg2)
+                Materialise(op.Arg2);
+            Emit(kCall).rec = &op;
+            return;
+        }
+        const int left = Producer(op.Arg1);
+        const int right = Producer(op.Arg2);
+        if (left < 0 && right < 0) {
+            Emit(Single(kLL_Add, op.OpCode), op.Arg1, op.Arg2);
+        } else if (right < 0) {
+            Gen(left);
+            Emit(Single(kAL_Add, op.OpCode), op.Arg2);
+        } else if (left < 0) {
+            Gen(right);
+            Emit(Single(kLA_Add, op.OpCode), op.Arg1);
+        } else if (IsPair(left)) {
+            Gen(right);
+            const TOperationRec &pair = m_ops[left];
+            Emit(Pair(kPA_Add_Add, pair.OpCode, op.OpCode), pair.Arg1, pair.Arg2);
+        } else if (IsPair(right)) {
+            Gen(left);
+            const TOperationRec &pair = m_ops[right];
+            Emit(Pair(kAP_Add_Add, pair.OpCode, op.OpCode), pair.Arg1, pair.Arg2);
+        } else {
+            // Both sides are larger: the right one waits in its result cell.
+            Gen(right);
+            Emit(kStore).t = m_ops[right].Dest;
+            Gen(left);
+            Emit(Single(kAL_Add, op.OpCode), m_ops[right].Dest);
+        }
+    }
+
+    const std::vector<TOperationRec> &m_ops;
+    std::unordered_map<const double *, int> m_producer;
+    std::vector<TEvalStep> m_out;
+};
+
+} // namespace
+
+std::vector<TEvalStep> BuildEvalProgram(const std::vector<TOperationRec> &ops) {
+    if (ops.empty())
+        return {};
+    std::vector<TEvalStep> program = ProgramBuilder(ops).Build();
+#if P10_THREADED
+    const void *const *targets = Targets();
+    for (TEvalStep &step : program)
+        step.target = targets[step.code];
+#endif
+    return program;
+}
+
+double RunEvalProgram(const TEvalStep *program) {
+    return Run(program, nullptr);
+}
+
+const char *EvalStepName(const TEvalStep &step) {
+    return step.code < kStepCount ? kStepNames[step.code] : "?";
+}
