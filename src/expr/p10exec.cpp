@@ -14,6 +14,8 @@
 //   SLL_o      *t = acc, then acc = a o b (a stored result, then a new subtree)
 //   PA_o1_o2   acc = (a o1 b) o2 acc
 //   AP_o1_o2   acc = acc o2 (a o1 b)
+//   PP_o1_o2_o3   acc = (a o1 b) o2 (c o3 d)
+//   SPP_o1_o2_o3  *t = acc, then PP
 //   Load       acc = a
 //   Store      *t = acc
 //   Neg, Sq, Cube, Fourth   on the accumulator
@@ -26,9 +28,15 @@
 #define P10_SINGLES(o, N) N(LL_##o) N(AL_##o) N(LA_##o) N(SLL_##o)
 #define P10_PAIR_ONE(o2, o1, N) N(PA_##o1##_##o2) N(AP_##o1##_##o2)
 #define P10_PAIR_ROW(o1, N) P10_FOR_OPS_B(P10_PAIR_ONE, o1, N)
+#define P10_FOR_OPS_C(F, ...)                                                                      \
+    F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
+#define P10_QUAD_ONE(o3, o1, o2, N) N(PP_##o1##_##o2##_##o3) N(SPP_##o1##_##o2##_##o3)
+#define P10_QUAD_ROW2(o2, o1, N) P10_FOR_OPS_C(P10_QUAD_ONE, o1, o2, N)
+#define P10_QUAD_ROW1(o1, N) P10_FOR_OPS_B(P10_QUAD_ROW2, o1, N)
 #define P10_STEP_LIST(N)                                                                           \
     P10_FOR_OPS(P10_SINGLES, N)                                                                    \
     P10_FOR_OPS(P10_PAIR_ROW, N)                                                                   \
+    P10_FOR_OPS(P10_QUAD_ROW1, N)                                                                  \
     N(Load) N(Store) N(Neg) N(Sq) N(Cube) N(Fourth) N(Call) N(End)
 
 namespace {
@@ -122,6 +130,25 @@ inline bool Finite(double x) {
     P10_NEXT
 #define P10_DEF_PAIR_ROW(o1, _) P10_FOR_OPS_B(P10_DEF_PAIR, o1, _)
 
+#define P10_QUAD_BODY(o1, o2, o3)                                                                  \
+    const double y1 = *s->b;                                                                       \
+    P10_GUARD_##o1(y1);                                                                            \
+    const double x = P10_##o1(*s->a, y1);                                                          \
+    const double y3 = *s->d;                                                                       \
+    P10_GUARD_##o3(y3);                                                                            \
+    const double y = P10_##o3(*s->c, y3);                                                          \
+    P10_GUARD_##o2(y);                                                                             \
+    acc = P10_##o2(x, y);
+#define P10_DEF_QUAD(o3, o1, o2)                                                                   \
+    P10_CASE(PP_##o1##_##o2##_##o3){P10_QUAD_BODY(o1, o2, o3)} P10_NEXT P10_CASE(                  \
+        SPP_##o1##_##o2##_##o3) {                                                                  \
+        *s->t = acc;                                                                               \
+        P10_QUAD_BODY(o1, o2, o3)                                                                  \
+    }                                                                                              \
+    P10_NEXT
+#define P10_DEF_QUAD_ROW2(o2, o1) P10_FOR_OPS_C(P10_DEF_QUAD, o1, o2)
+#define P10_DEF_QUAD_ROW1(o1, _) P10_FOR_OPS_B(P10_DEF_QUAD_ROW2, o1)
+
 // With targets set, hands out the handler table instead of running.
 double Run(const TEvalStep *s, const void *const **targets) {
 #if P10_THREADED
@@ -145,6 +172,7 @@ double Run(const TEvalStep *s, const void *const **targets) {
 #endif
         P10_FOR_OPS(P10_DEF_SINGLES, _)
         P10_FOR_OPS(P10_DEF_PAIR_ROW, _)
+        P10_FOR_OPS(P10_DEF_QUAD_ROW1, _)
         P10_CASE(Load) {
             acc = *s->a;
         }
@@ -223,6 +251,12 @@ std::uint32_t Pair(StepCode shapeAddAdd, std::uint8_t first, std::uint8_t second
            2u * static_cast<std::uint32_t>(second - opAdd);
 }
 
+std::uint32_t Quad(std::uint8_t left, std::uint8_t middle, std::uint8_t right) {
+    return kPP_Add_Add_Add + 32u * static_cast<std::uint32_t>(left - opAdd) +
+           8u * static_cast<std::uint32_t>(middle - opAdd) +
+           2u * static_cast<std::uint32_t>(right - opAdd);
+}
+
 class ProgramBuilder {
 public:
     explicit ProgramBuilder(const std::vector<TOperationRec> &ops) : m_ops(ops) {
@@ -256,22 +290,24 @@ private:
                Producer(m_ops[i].Arg2) < 0;
     }
 
-    TEvalStep &Emit(std::uint32_t code, const double *a = nullptr, const double *b = nullptr) {
-        // A stored result followed by a fresh pair is one step.
-        if (code >= kLL_Add && code < kPA_Add_Add && (code - kLL_Add) % 4 == 0 && !m_out.empty() &&
-            m_out.back().code == kStore) {
-            TEvalStep &step = m_out.back();
-            step.code = code + 3; // SLL_o
-            step.a = a;
-            step.b = b;
-            return step;
+    TEvalStep &Emit(std::uint32_t code, const double *a = nullptr, const double *b = nullptr,
+                    const double *c = nullptr, const double *d = nullptr) {
+        // A stored result followed by a fresh subtree is one step.
+        const bool ll = code >= kLL_Add && code < kPA_Add_Add && (code - kLL_Add) % 4 == 0;
+        const bool pp =
+            code >= kPP_Add_Add_Add && code < kLoad && (code - kPP_Add_Add_Add) % 2 == 0;
+        if ((ll || pp) && !m_out.empty() && m_out.back().code == kStore) {
+            m_out.back().code = ll ? code + 3 : code + 1; // SLL_o, SPP_o1_o2_o3
+        } else {
+            m_out.emplace_back();
+            m_out.back().code = code;
         }
-        TEvalStep step;
-        step.code = code;
+        TEvalStep &step = m_out.back();
         step.a = a;
         step.b = b;
-        m_out.push_back(step);
-        return m_out.back();
+        step.c = c;
+        step.d = d;
+        return step;
     }
 
     // The value of a cell into the accumulator.
@@ -332,6 +368,10 @@ private:
         } else if (left < 0) {
             Gen(right);
             Emit(Single(kLA_Add, op.OpCode), op.Arg1);
+        } else if (IsPair(left) && IsPair(right)) {
+            const TOperationRec &l = m_ops[left];
+            const TOperationRec &r = m_ops[right];
+            Emit(Quad(l.OpCode, op.OpCode, r.OpCode), l.Arg1, l.Arg2, r.Arg1, r.Arg2);
         } else if (IsPair(left)) {
             Gen(right);
             const TOperationRec &pair = m_ops[left];

@@ -26,7 +26,9 @@ struct TEvalStep {
     const void *target = nullptr; // the step's handler (threaded dispatch)
     const double *a = nullptr;    // first operand cell
     const double *b = nullptr;    // second operand cell
-    double *t = nullptr;          // cell the accumulator is stored in
+    const double *c = nullptr;    // operand cells of a second pair
+    const double *d = nullptr;
+    double *t = nullptr; // cell the accumulator is stored in
     const TOperationRec *rec = nullptr;
     std::uint32_t code = 0;
 };

@@ -93,7 +93,7 @@ TEST_F(Avaliador, ValoresEErrosComoAListaDeOperacoes) {
     Gerador gerador(20261212);
     std::set<std::string> formas;
     int erros = 0;
-    for (int n = 0; n < 3000; ++n) {
+    for (int n = 0; n < 6000; ++n) {
         const std::string formula = gerador.Formula(5);
         SCOPED_TRACE(formula);
         parser.SetExpression(formula);
@@ -123,9 +123,13 @@ TEST_F(Avaliador, ValoresEErrosComoAListaDeOperacoes) {
     for (const char *o1 : {"Add", "Sub", "Mul", "Div"}) {
         for (const char *forma : {"LL_", "AL_", "LA_", "SLL_"})
             todas.insert(forma + std::string(o1));
-        for (const char *o2 : {"Add", "Sub", "Mul", "Div"})
+        for (const char *o2 : {"Add", "Sub", "Mul", "Div"}) {
             for (const char *forma : {"PA_", "AP_"})
                 todas.insert(forma + std::string(o1) + "_" + o2);
+            for (const char *o3 : {"Add", "Sub", "Mul", "Div"})
+                for (const char *forma : {"PP_", "SPP_"})
+                    todas.insert(forma + std::string(o1) + "_" + o2 + "_" + o3);
+        }
     }
     for (const std::string &forma : todas)
         EXPECT_TRUE(formas.count(forma)) << forma;
