@@ -183,14 +183,16 @@ void TPainelObjeto::monta() {
     LblColuna = new QLabel(QStringLiteral("Coluna"), pDimensoes);
     LblAltura = new QLabel(QStringLiteral("Altura            lin"), pDimensoes);
     LblLargura = new QLabel(QStringLiteral("Largura            col"), pDimensoes);
+    // Line and column side by side; the height and width captions carry
+    // their unit at the far end and take the whole row.
     grade->addWidget(LblLinha, 0, 0);
     grade->addWidget(LblColuna, 0, 1);
     grade->addWidget(Ed_Linha, 1, 0);
     grade->addWidget(Ed_Coluna, 1, 1);
-    grade->addWidget(LblAltura, 2, 0);
-    grade->addWidget(LblLargura, 2, 1);
-    grade->addWidget(Ed_Altura, 3, 0);
-    grade->addWidget(Ed_Largura, 3, 1);
+    grade->addWidget(LblAltura, 2, 0, 1, 2);
+    grade->addWidget(Ed_Altura, 3, 0, 1, 2);
+    grade->addWidget(LblLargura, 4, 0, 1, 2);
+    grade->addWidget(Ed_Largura, 5, 0, 1, 2);
     const QList<QPair<QLabel *, TNumEdit *>> pares = {{LblLinha, Ed_Linha},
                                                       {LblColuna, Ed_Coluna},
                                                       {LblAltura, Ed_Altura},
