@@ -265,17 +265,26 @@ public:
                 m_producer.emplace(ops[i].Dest, static_cast<int>(i));
     }
 
-    std::vector<TEvalStep> Build() {
+    std::vector<TEvalStep> Build(bool listOrder) {
         const TOperationRec &last = m_ops.back();
         if (last.OpCode < opNegate) {
             // A single variable or number: read it, nothing to compute.
             Emit(kLoad, last.Arg1);
             Emit(kEnd);
-        } else {
-            Gen(static_cast<int>(m_ops.size()) - 1);
-            TEvalStep &end = Emit(kEnd);
-            end.t = last.Dest;
+            return std::move(m_out);
         }
+        if (listOrder) {
+            // Every operation reads its operands from their cells and leaves
+            // its result in its own cell for the operations after it.
+            m_producer.clear();
+            for (std::size_t i = 0; i + 1 < m_ops.size(); ++i) {
+                Gen(static_cast<int>(i));
+                if (m_out.back().code != kCall)
+                    Emit(kStore).t = m_ops[i].Dest;
+            }
+        }
+        Gen(static_cast<int>(m_ops.size()) - 1);
+        Emit(kEnd).t = last.Dest;
         return std::move(m_out);
     }
 
@@ -396,10 +405,10 @@ private:
 
 } // namespace
 
-std::vector<TEvalStep> BuildEvalProgram(const std::vector<TOperationRec> &ops) {
+std::vector<TEvalStep> BuildEvalProgram(const std::vector<TOperationRec> &ops, bool listOrder) {
     if (ops.empty())
         return {};
-    std::vector<TEvalStep> program = ProgramBuilder(ops).Build();
+    std::vector<TEvalStep> program = ProgramBuilder(ops).Build(listOrder);
 #if P10_THREADED
     const void *const *targets = Targets();
     for (TEvalStep &step : program)

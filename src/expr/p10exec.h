@@ -35,7 +35,11 @@ struct TEvalStep {
 
 // Builds the program of a compiled operation list (empty for an empty list).
 // The program points into the list and its cells: rebuild it when they change.
-std::vector<TEvalStep> BuildEvalProgram(const std::vector<TOperationRec> &ops);
+// With listOrder the operations run one by one in list order, each result
+// stored in its cell (for functions whose calls must keep that order); without
+// it the builder orders them as suits the accumulator.
+std::vector<TEvalStep> BuildEvalProgram(const std::vector<TOperationRec> &ops,
+                                        bool listOrder = false);
 
 // Runs a program that BuildEvalProgram made.  A result that is not a finite
 // number means: evaluate the list with full checks to find out why.

@@ -278,22 +278,42 @@ std::string ParserUpperCase(std::string_view text) {
     return result;
 }
 
+namespace {
+
+const std::pair<const char *, TMathProcedure> kFunctions1[] = {
+    {"TAN", FnTan},   {"SIN", FnSin},       {"COS", FnCos},     {"SINH", FnSinh},
+    {"COSH", FnCosh}, {"ARCTAN", FnArcTan}, {"COTAN", FnCotan}, {"EXP", FnExp},
+    {"LN", FnLn},     {"LOG10", FnLog10},   {"LOG2", FnLog2},   {"SQR", FnSqr},
+    {"SQRT", FnSqrt}, {"ABS", FnAbs},       {"TRUNC", FnTrunc}, {"INT", FnTrunc},
+    {"CEIL", FnCeil}, {"FLOOR", FnFloor},   {"HEAV", FnHeav},   {"SIGN", FnSign},
+    {"ZERO", FnZero}, {"PH", FnPh},         {"RND", FnRnd},     {"RANDOM", FnRandom},
+};
+const std::pair<const char *, TMathProcedure> kFunctions2[] = {
+    {"ARG", FnArg},     {"MAX", FnMax},           {"MIN", FnMin},
+    {"POWER", FnPower}, {"INTPOWER", FnIntPower}, {"LOGN", FnLogN},
+};
+
+// A function whose result depends on its operands alone.  The others (the
+// random numbers, functions the program added) are called in list order, so a
+// seeded source hands its numbers to the same calls as always.
+bool DependsOnOperandsOnly(TMathProcedure func) {
+    if (func == FnRnd || func == FnRandom)
+        return false;
+    for (const auto &[name, builtin] : kFunctions1)
+        if (func == builtin)
+            return true;
+    for (const auto &[name, builtin] : kFunctions2)
+        if (func == builtin)
+            return true;
+    return false;
+}
+
+} // namespace
+
 TCustomParser::TCustomParser() {
-    const std::pair<const char *, TMathProcedure> one[] = {
-        {"TAN", FnTan},   {"SIN", FnSin},       {"COS", FnCos},     {"SINH", FnSinh},
-        {"COSH", FnCosh}, {"ARCTAN", FnArcTan}, {"COTAN", FnCotan}, {"EXP", FnExp},
-        {"LN", FnLn},     {"LOG10", FnLog10},   {"LOG2", FnLog2},   {"SQR", FnSqr},
-        {"SQRT", FnSqrt}, {"ABS", FnAbs},       {"TRUNC", FnTrunc}, {"INT", FnTrunc},
-        {"CEIL", FnCeil}, {"FLOOR", FnFloor},   {"HEAV", FnHeav},   {"SIGN", FnSign},
-        {"ZERO", FnZero}, {"PH", FnPh},         {"RND", FnRnd},     {"RANDOM", FnRandom},
-    };
-    const std::pair<const char *, TMathProcedure> two[] = {
-        {"ARG", FnArg},     {"MAX", FnMax},           {"MIN", FnMin},
-        {"POWER", FnPower}, {"INTPOWER", FnIntPower}, {"LOGN", FnLogN},
-    };
-    for (const auto &[name, func] : one)
+    for (const auto &[name, func] : kFunctions1)
         AddFunctionOneParam(name, func);
-    for (const auto &[name, func] : two)
+    for (const auto &[name, func] : kFunctions2)
         AddFunctionTwoParam(name, func);
 }
 
@@ -325,7 +345,11 @@ void TCustomParser::SetExpression(const std::string &text) {
                 op.Func = kCodeTable[op.OpCode];
         m_ops = std::move(built.ops);
         m_cells = std::move(built.cells);
-        m_program = BuildEvalProgram(m_ops);
+        bool listOrder = false;
+        for (const TOperationRec &op : m_ops)
+            if (op.OpCode >= opFunc1 && !DependsOnOperandsOnly(op.Func))
+                listOrder = true;
+        m_program = BuildEvalProgram(m_ops, listOrder);
         for (const auto &[name, cell] : m_variables)
             for (const TOperationRec &op : m_ops)
                 if (op.Arg1 == cell || op.Arg2 == cell) {

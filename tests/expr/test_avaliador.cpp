@@ -94,7 +94,11 @@ TEST_F(Avaliador, ValoresEErrosComoAListaDeOperacoes) {
     std::set<std::string> formas;
     int erros = 0;
     for (int n = 0; n < 6000; ++n) {
-        const std::string formula = gerador.Formula(5);
+        std::string formula = gerador.Formula(5);
+        // Some formulas draw random numbers, which makes the whole formula run
+        // in list order.
+        if (n % 4 == 3)
+            formula = "(" + formula + ")-RND(" + gerador.Formula(3) + ")";
         SCOPED_TRACE(formula);
         parser.SetExpression(formula);
         for (const TEvalStep &passo : BuildEvalProgram(parser.Operations()))
@@ -102,7 +106,9 @@ TEST_F(Avaliador, ValoresEErrosComoAListaDeOperacoes) {
         for (const auto &linha : valores) {
             std::copy(std::begin(linha), std::end(linha), celula);
             double esperado = 0;
+            TCustomParser::SeedRandom(n);
             const bool ok = PelaLista(esperado);
+            TCustomParser::SeedRandom(n);
             try {
                 const double valor = parser.Value();
                 ASSERT_TRUE(ok) << "a lista falha, a avaliação deu " << valor;
@@ -174,6 +180,33 @@ TEST_F(Avaliador, ErroEscondidoOuForaDeOrdem) {
         } catch (const EMathEvalError &e) {
             EXPECT_EQ(std::string(e.what()), caso.mensagem);
         }
+    }
+}
+
+// The random numbers of a seeded source go to the calls in list order (the
+// deeper operation first, then left to right), however the evaluator orders
+// the arithmetic around them.
+TEST_F(Avaliador, AleatoriosNaOrdemDaLista) {
+    struct Caso {
+        const char *formula;
+        double (*valor)(double primeiro, double segundo);
+    };
+    const Caso casos[] = {
+        {"RANDOM(0)-RANDOM(0)", [](double p, double s) { return p - s; }},
+        {"RND(10)/(1+SIN(RANDOM(0)))",
+         [](double p, double s) { return 10 * s / (1 + std::sin(p)); }},
+        {"(X+RANDOM(0))*(Y-RANDOM(0))", [](double p, double s) { return (3 + p) * (4 - s); }},
+    };
+    celula[3] = 3;
+    celula[4] = 4;
+    for (const Caso &caso : casos) {
+        SCOPED_TRACE(caso.formula);
+        parser.SetExpression(caso.formula);
+        TCustomParser::SeedRandom(99);
+        const double primeiro = TCustomParser::RandomNumber();
+        const double segundo = TCustomParser::RandomNumber();
+        TCustomParser::SeedRandom(99);
+        EXPECT_EQ(parser.Value(), caso.valor(primeiro, segundo));
     }
 }
 
