@@ -15,8 +15,8 @@
 #include "widgets/numedit.h"
 #include "widgets/showmsg.h"
 
-#include <QAbstractItemView>
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -515,11 +515,14 @@ TEST_F(PainelTest, RecortarMoveParaOutraBandaEExcluirEsvaziaAAreaDeTransferencia
     Tecla(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(a->NumeroObjetos(), 1);
     EXPECT_EQ(d->NumeroObjetos(), 3);
-    // Deleting the copied object leaves nothing to paste.
+    // Deleting the copied object (the Delete key in the object list) leaves
+    // nothing to paste.
     Clica(textos[0]);
     const QString nome = textos[0]->Nome();
-    Tecla(Qt::Key_D, Qt::ControlModifier);
+    painel->Cb_Objetos->setFocus();
+    QTest::keyClick(painel->Cb_Objetos, Qt::Key_Delete);
     EXPECT_EQ(doc().ProcuraElemento(nome), nullptr);
+    EXPECT_EQ(painel->Cb_Objetos->findText(nome), -1);
     EXPECT_TRUE(doc().ObjectClipboard.isEmpty());
     EXPECT_FALSE(janela->btnColar->isEnabled());
     EXPECT_FALSE(janela->mnColar->isEnabled());
