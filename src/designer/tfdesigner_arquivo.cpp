@@ -4,6 +4,7 @@
 #include "base/uutils.h"
 #include "designer/folha_relatorios.h"
 #include "designer/folha_sql.h"
+#include "designer/parametros_gerais.h"
 #include "designer/tfdesigner.h"
 #include "widgets/showmsg.h"
 #include "widgets/viewer.h"
@@ -86,6 +87,7 @@ void TFDesigner::AbreDaLista(const QString &nome) {
     // Unsaved changes are written without a question (a design never saved
     // is named first); a cancelled or failed save opens nothing.
     executa([&] { m_doc.AbreRelatorio(m_doc.DiretorioRelatorios, nome, false); });
+    AplicaPapelDoArquivo(m_doc);
     atualizaLegenda();
     SheetInicial->LBRelatorios->setCurrentRow(SheetInicial->LBRelatorios->Linha(m_doc.ReportFile));
     SheetQuery->LimpaEscolha();
@@ -105,6 +107,7 @@ void TFDesigner::BtnAbrirClick() {
     const QString diretorio = diretorioDe(caminho);
     const QString arquivo = caminho.mid(diretorio.size());
     executa([&] { m_doc.AbreRelatorio(diretorio, arquivo, false); });
+    AplicaPapelDoArquivo(m_doc);
     ListaRelatorios();
     atualizaLegenda();
     SheetQuery->LimpaEscolha();
