@@ -84,6 +84,17 @@ QString TextoColunaDaLista(const QString &linha) {
     return (branco >= 0 ? linha.left(branco) : linha).toLower() + QStringLiteral(", ");
 }
 
+QStringList SqlListaTabelas() {
+    return {QStringLiteral("select tabela from (select distinct lower(tabela) tabela from "
+                           "vw_tabelas) t"),
+            QStringLiteral("order by substr(tabela, 1, 3), tabela")};
+}
+
+QStringList SqlColunasDaTabela() {
+    return {QStringLiteral("select lista from vw_tabelas"),
+            QStringLiteral("where tabela = :tabela"), QStringLiteral("order by seq")};
+}
+
 int TipoParametroDaGrade(const QString &tipo) {
     if (tipo == u"Numerico")
         return ftFloat;

@@ -49,6 +49,15 @@ QString TextoParametroSql(const QString &item);
 // blank, in lower case, and ", " ("CODIGO NUMBER(10)" gives "codigo, ").
 QString TextoColunaDaLista(const QString &linha);
 
+// The table list of F8: every table of vw_tabelas once, in lower case,
+// ordered by its first three letters (then by name, so that the order is
+// the same on every run).  The ordering is made outside the DISTINCT, which
+// every database accepts.
+QStringList SqlListaTabelas();
+// A table's column rows from vw_tabelas in their order; the table is the
+// parameter :tabela, never part of the text.
+QStringList SqlColunasDaTabela();
+
 // The parameter type of a "Tipo Dado" cell for the check: "Numerico" a
 // floating-point number, "Data" and "Data / Hora" a date-time, "Texto" and
 // "Booleano" a string; ftUnknown for anything else.

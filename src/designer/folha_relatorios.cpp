@@ -1,6 +1,8 @@
 #include "designer/folha_relatorios.h"
 
+#include "base/uutils.h"
 #include "designer/documento.h"
+#include "designer/folha_sql.h"
 #include "designer/lista_relatorios.h"
 
 #include <QCheckBox>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -150,6 +153,7 @@ TFolhaRelatorios::TFolhaRelatorios(QWidget *parent) : QWidget(parent) {
     cb_SqlGrupo->setToolTip(QStringLiteral("Escolha a SQL Detalhe"));
     Ed_CampoGrupo = new QLineEdit(GbConfiguracoes);
     Ed_CampoGrupo->setObjectName(QStringLiteral("Ed_CampoGrupo"));
+    Ed_CampoGrupo->setValidator(ValidadorMaiusculas(Ed_CampoGrupo));
     Cb_TamDoc = new QComboBox(GbConfiguracoes);
     Cb_TamDoc->setObjectName(QStringLiteral("Cb_TamDoc"));
     Cb_TamDoc->setToolTip(QStringLiteral("Escolha o tipo do Papel"));
@@ -210,6 +214,9 @@ TFolhaRelatorios::TFolhaRelatorios(QWidget *parent) : QWidget(parent) {
 }
 
 void TFolhaRelatorios::MostraConfiguracoes(const TDocumento &doc) {
+    // Showing the document is not editing it: no control reports a change.
+    const QSignalBlocker b1(Cb_SqlDetalhe), b2(cb_SqlGrupo), b3(Ed_CampoGrupo), b4(Cb_TamDoc),
+        b5(Ed_AlturaRel), b6(Ed_LarguraRel), b7(MMObservacao);
     const TConfiguracoesGerais &c = doc.Config;
     // The detail and group choices list the instructions in creation order.
     QStringList sqls;
@@ -223,7 +230,10 @@ void TFolhaRelatorios::MostraConfiguracoes(const TDocumento &doc) {
             combo->addItem(escolha);
         combo->setCurrentIndex(combo->findText(escolha));
     }
-    Ed_CampoGrupo->setText(doc.GroupFields.join(QLatin1Char(',')));
+    // The box keeps what is being typed as long as it gives the same fields
+    // (a trailing comma, say).
+    if (Separa(Ed_CampoGrupo->text(), QLatin1Char(',')) != doc.GroupFields)
+        Ed_CampoGrupo->setText(doc.GroupFields.join(QLatin1Char(',')));
     Cb_TamDoc->setCurrentIndex(Cb_TamDoc->findText(c.TamDoc));
     Ed_AlturaRel->setValue(doc.ReportLines);
     Ed_LarguraRel->setValue(doc.ReportColumns);
@@ -235,5 +245,6 @@ void TFolhaRelatorios::MostraConfiguracoes(const TDocumento &doc) {
     chk_AlinharBP->setChecked(c.BaixoRodape);
     chkCont->setChecked(c.RelContinuo);
     chkConts->setChecked(c.RelsContinuo);
-    MMObservacao->setPlainText(c.Observacao.join(QLatin1Char('\n')));
+    if (MMObservacao->toPlainText() != c.Observacao.join(QLatin1Char('\n')))
+        MMObservacao->setPlainText(c.Observacao.join(QLatin1Char('\n')));
 }

@@ -172,6 +172,12 @@ private:
     // ---- SQL, parameter and settings sheets (tfdesigner_folhas.cpp) ----
     void ligaFolhas();
     void atualizaComandosFolhas();
+    void ligaConfiguracoes();
+    void checaInstrucao();
+    void listaTabelas();
+    void listaColunas(const QString &tabela);
+    void cancelaAlteracoes();
+    int m_folhaAnterior = 0;
 
     std::unique_ptr<TDataBaseReg> m_banco;
     TDocumento m_doc;

@@ -194,6 +194,16 @@ TEST_F(Superficie, NomesDosTextosPreenchemOMenorNumeroLivre) {
     for (int k = 0; k < b->NumeroObjetos(); ++k)
         nomes << b->Objeto(k)->Nome();
     EXPECT_EQ(nomes, (QStringList{"Texto1", "Texto3", "Texto2", "Texto4"}));
+
+    // "Inserir" > "Campo" from the menu chooses the field tool for one press.
+    Pressiona(janela->btnSeta, QPoint(5, 5));
+    janela->mnInserirCampo->trigger();
+    Pressiona(superficie()->WidgetBanda(b), QPoint(400, 100));
+    ASSERT_EQ(b->NumeroObjetos(), 5);
+    EXPECT_EQ(b->Objeto(4)->Nome(), "Campo1");
+    EXPECT_TRUE(b->Objeto(4)->EhCampo());
+    EXPECT_FALSE(janela->mnInserirCampo->isChecked());
+    EXPECT_TRUE(janela->btnSeta->isChecked());
 }
 
 // A press of the text or field tool at (37, 50) of a band, with a print
@@ -282,7 +292,8 @@ TEST_F(Superficie, ArrastarMoveSoOObjetoPressionado) {
     EXPECT_EQ(Geometria(a), antes);
     // Dropped on the band: on the cell under the pointer, less the point at
     // which it was taken (288, 85: column 30, line 5).
-    QTest::mouseRelease(wa, Qt::LeftButton, {}, wa->mapFromGlobal(wb1->mapToGlobal(QPoint(300, 90))));
+    QTest::mouseRelease(wa, Qt::LeftButton, {},
+                        wa->mapFromGlobal(wb1->mapToGlobal(QPoint(300, 90))));
     EXPECT_FALSE(superficie()->Arrastando());
     EXPECT_EQ(Geometria(a), QRect(291, 77, 105, 19));
     EXPECT_EQ(wa->geometry(), Geometria(a));
