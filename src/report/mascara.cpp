@@ -158,6 +158,66 @@ void arredonda(TDigitosDecimais &d, long long k) {
     tiraZeros(d);
 }
 
+constexpr auto Potencias10u64 = [] {
+    std::array<std::uint64_t, 19> p{};
+    p[0] = 1;
+    for (int i = 1; i < 19; ++i)
+        p[i] = p[i - 1] * 10;
+    return p;
+}();
+constexpr double Potencias10Real[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+
+// The value v > 0 rounded to a whole number of 10^-casas (casas <= 18),
+// halves away from zero, computed from its exact binary value v = m * 2^e:
+// v * 10^casas is m * 10^casas shifted right by -e, the bits shifted out
+// being the fraction.  The 18-digit route rounds the digits first, which
+// moves the value by at most half a unit of the 18th digit; below 2^40 units
+// that is less than 2^-17 of a unit, so whatever lies further than that
+// from a half rounds the same on both routes.  False (the 18-digit route
+// decides) near a half, from 2^40 units on and for subnormal numbers.
+bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
+    const double w = v * Potencias10Real[casas];
+    if (!(w < 1e12))
+        return false;
+    // First in floating point: w is v * 10^casas within 2^-13 units, so a
+    // fraction further than 2^-12 from a half decides the rounding already.
+    const auto truncado = static_cast<std::uint64_t>(w);
+    const double fracao = w - static_cast<double>(truncado);
+    if (fracao < 0.5 - 0x1p-12) {
+        unidades = truncado;
+        return true;
+    }
+    if (fracao > 0.5 + 0x1p-12) {
+        unidades = truncado + 1;
+        return true;
+    }
+    const auto bits = std::bit_cast<std::uint64_t>(v);
+    const auto campoExpoente = static_cast<int>((bits >> 52) & 0x7FF);
+    if (campoExpoente == 0)
+        return false;
+    const std::uint64_t m = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    const int s = 1075 - campoExpoente; // v < 2^40: at least 13
+    if (s >= 120) {
+        // m * 10^casas < 2^113: less than 2^-7 of a unit.
+        unidades = 0;
+        return true;
+    }
+    const u128 n = static_cast<u128>(m) * Potencias10[casas];
+    auto inteiro = static_cast<std::uint64_t>(n >> s);
+    const u128 resto = n & ((u128(1) << s) - 1);
+    const u128 metade = u128(1) << (s - 1);
+    if (resto >= metade) {
+        ++inteiro;
+    } else {
+        const u128 margem = s > 17 ? u128(1) << (s - 17) : u128(1);
+        if (metade - resto <= margem)
+            return false;
+    }
+    unidades = inteiro;
+    return true;
+}
+
 // Writes the general format at o, returning the end.  Room: 40 characters.
 QChar *geral(double valor, const TConfigRegional &config, QChar *o) {
     auto escreve = [&o](const char *s) {
@@ -328,6 +388,19 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
         // Sign, every position with a separator after it, up to 19 more
         // integer digits before the first position, exponents, literals.
         s.limite += 1 + literais + 2 * (s.digitos + Precisao + 2) + 2;
+        s.casas = s.digitos - s.posDecimal;
+        if (!s.cientifica && s.digitos > 0 && s.casas <= Precisao && s.primeiroZero <= 20) {
+            const auto n = static_cast<int>(s.passos.size());
+            int k = 0;
+            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal)
+                s.prefixo = k++;
+            const int primeiroDigito = k;
+            while (k < n && s.passos[size_t(k)].tipo == Passo::Digito)
+                ++k;
+            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal)
+                s.sufixo = k++;
+            s.direta = k == n && k - primeiroDigito - (s.sufixo >= 0 ? 1 : 0) == s.digitos;
+        }
         ++i; // past the ";"
     }
 }
@@ -418,7 +491,91 @@ void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, b
     saida.resize(o - inicio);
 }
 
+// What the section prints for the value rounded to `unidades` units of
+// 10^-casas: the integer part padded with zeros to the positions that always
+// print, grouped by thousands, then the decimals the value has, at least as
+// many as always print.  The same text the general route gives for those
+// digits.
+void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
+                                     const TConfigRegional &config, QString &saida) const {
+    // Short texts are put together on the stack and copied once.
+    char16_t local[96];
+    const bool pilha = s.limite <= 96;
+    if (!pilha)
+        saida.resize(s.limite);
+    char16_t *const inicio = pilha ? local : reinterpret_cast<char16_t *>(saida.data());
+    char16_t *o = inicio;
+    if (menos)
+        *o++ = u'-';
+    auto literal = [&](int passo) {
+        const Passo &t = s.passos[size_t(passo)];
+        std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + t.inicio, t.tamanho,
+                    o);
+        o += t.tamanho;
+    };
+    if (s.prefixo >= 0)
+        literal(s.prefixo);
+
+    const std::uint64_t potencia = Potencias10u64[size_t(s.casas)];
+    // The integer digits, padded with the zeros that always print, most
+    // significant first at the end of the buffer.
+    char inteiros[24];
+    char *d = inteiros + sizeof inteiros;
+    for (std::uint64_t v = unidades / potencia; v > 0; v /= 10)
+        *--d = static_cast<char>('0' + v % 10);
+    while (inteiros + sizeof inteiros - d < s.primeiroZero)
+        *--d = '0';
+    const auto total = static_cast<int>(inteiros + sizeof inteiros - d);
+    const QChar milhar = config.SeparadorMilhar;
+    // Groups of three from the right.
+    int grupo = s.milhar && !milhar.isNull() ? (total % 3 == 0 ? 3 : total % 3) : total;
+    for (int j = 0; j < total;) {
+        if (j > 0)
+            *o++ = milhar.unicode();
+        for (const int fimGrupo = j + grupo; j < fimGrupo; ++j)
+            *o++ = static_cast<char16_t>(d[j]);
+        grupo = 3;
+    }
+
+    if (s.casas > 0) {
+        char decimais[20];
+        std::uint64_t f = unidades % potencia;
+        int significativas = 0;
+        for (int k = s.casas - 1; k >= 0; --k, f /= 10) {
+            decimais[k] = static_cast<char>('0' + f % 10);
+            if (significativas == 0 && decimais[k] != '0')
+                significativas = k + 1;
+        }
+        const int impressas = std::max(significativas, -s.ultimoZero);
+        if (impressas > 0) {
+            *o++ = config.SeparadorDecimal.unicode();
+            for (int k = 0; k < impressas; ++k)
+                *o++ = static_cast<char16_t>(decimais[k]);
+        }
+    }
+    if (s.sufixo >= 0)
+        literal(s.sufixo);
+    const qsizetype n = o - inicio;
+    if (pilha) {
+        if (saida.size() != n)
+            saida.resize(n);
+        std::copy_n(local, n, reinterpret_cast<char16_t *>(saida.data()));
+    } else {
+        saida.resize(n);
+    }
+}
+
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {
+    formata(valor, config, saida, true);
+}
+
+void TPictureNumerica::FormataSemAtalho(double valor, const TConfigRegional &config,
+                                        QString &saida) const {
+    formata(valor, config, saida, false);
+}
+
+void TPictureNumerica::formata(double valor, const TConfigRegional &config, QString &saida,
+                               bool atalho) const {
     auto usaGeral = [&](double v) { FormatoGeral(v, config, saida); };
     if (!std::isfinite(valor))
         return usaGeral(valor);
@@ -429,6 +586,21 @@ void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QStr
     int usada = efetiva(secao);
     if (!m_secoes[usada].existe)
         return usaGeral(valor);
+    std::uint64_t unidades = 0;
+    if (atalho && m_secoes[usada].direta &&
+        (valor == 0 || arredondaUnidades(std::fabs(valor), m_secoes[usada].casas, unidades))) {
+        if (unidades == 0 && secao != 2) {
+            // What rounds to zero prints as zero: the zero section, and no "-".
+            secao = 2;
+            usada = efetiva(2);
+            if (!m_secoes[usada].existe)
+                return usaGeral(0.0);
+        }
+        if (m_secoes[usada].direta)
+            return formataDireta(m_secoes[usada], unidades, secao == 1 && usada == 0, config,
+                                 saida);
+        return formataSecao(m_secoes[usada], TDigitosDecimais{}, false, config, saida);
+    }
     TDigitosDecimais d;
     decimal18(valor, d);
     auto arredondaPara = [&d](const Secao &s) {

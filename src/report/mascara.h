@@ -15,6 +15,7 @@
 #include "base/regional.h"
 
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 // ---------------------------------------------------------------------------
@@ -28,6 +29,9 @@ public:
     QString Formata(double valor, const TConfigRegional &config) const;
     // As above, writing into saida (its capacity is reused).
     void Formata(double valor, const TConfigRegional &config, QString &saida) const;
+    // The same text by the general route alone, without the integer shortcut
+    // that the usual fixed-point pictures take; the two must always agree.
+    void FormataSemAtalho(double valor, const TConfigRegional &config, QString &saida) const;
 
     // What is printed in place of a digit position, a literal text or an
     // exponent, in picture order.
@@ -49,11 +53,20 @@ public:
         int ultimoZero = 0;   // minus the decimals always printed
         int limite = 0;       // most characters the section can print
         std::vector<Passo> passos;
+        // Fixed point with its digit positions together, at most one literal
+        // before and one after them: printed from the value rounded to an
+        // integer number of 10^-casas.
+        bool direta = false;
+        int casas = 0;                 // decimal places (digit positions after the point)
+        int prefixo = -1, sufixo = -1; // literal steps around the digits, -1 for none
     };
 
 private:
+    void formata(double valor, const TConfigRegional &config, QString &saida, bool atalho) const;
     void formataSecao(const Secao &s, const struct TDigitosDecimais &d, bool menos,
                       const TConfigRegional &config, QString &saida) const;
+    void formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
+                       const TConfigRegional &config, QString &saida) const;
 
     QString m_picture;
     QString m_textos;

@@ -5,8 +5,12 @@
 
 #include <QLocale>
 #include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
+#include <random>
+#include <vector>
 
 namespace {
 using namespace regionais;
@@ -148,6 +152,47 @@ TEST(PictureNumerica, PicturesEnormesNaoEstouram) {
     EXPECT_TRUE(exp.endsWith(QLatin1String("300")));
     // Long runs of "#" on a tiny number still round it to zero.
     EXPECT_EQ(s(FormataNumero(QString(5000, QLatin1Char('#')), 1e-300, brasil())), "");
+}
+
+// Fixed-point pictures take an integer shortcut; it must print what the
+// general route prints for every value, above all for those that lie at or
+// next to a half of the last place, where the two roundings could part.
+TEST(PictureNumerica, AtalhoInteiroIgualAoCaminhoGeral) {
+    const char *pictures[] = {",0.00",
+                              ",0.000",
+                              "0.0",
+                              "0",
+                              "#.##",
+                              "0.0#",
+                              "#,##0.00;(#,##0.00)",
+                              "0.00;-0.00;\"zero\"",
+                              "0.00000",
+                              "0.000000000000000000",
+                              "\"R$ \"#,##0.0000 x"};
+    std::mt19937_64 g(2024);
+    std::vector<double> valores{0.125,  1.005,           2.675,           0.045,  999.995, -0.004,
+                                -0.005, 1099511627.7755, 1099511627775.5, 1e-300, 5e-324};
+    for (int i = 0; i < 20000; ++i) {
+        const double escala = std::pow(10.0, double(g() % 19));
+        const double meio =
+            (double(std::int64_t(g() % 2000000000000) - 1000000000000) + 0.5) / escala;
+        valores.push_back(meio);
+        valores.push_back(std::nextafter(meio, 0.0));
+        valores.push_back(std::nextafter(meio, meio * 2));
+        valores.push_back(std::ldexp(double(g() >> 11), int(g() % 120) - 110));
+    }
+    QString atalho, geral;
+    for (const char *p : pictures) {
+        const TPictureNumerica picture(QString::fromUtf8(p));
+        for (double v : valores) {
+            picture.Formata(v, brasil(), atalho);
+            picture.FormataSemAtalho(v, brasil(), geral);
+            ASSERT_EQ(s(atalho), s(geral)) << p << " / " << std::setprecision(17) << v;
+        }
+    }
+    // 999.995 is stored a hair above the half and 2.675 a hair below it.
+    EXPECT_EQ(s(FormataNumero(QStringLiteral(",0.00"), 999.995, brasil())), "1.000,00");
+    EXPECT_EQ(s(FormataNumero(QStringLiteral("0.00"), 2.675, brasil())), "2,67");
 }
 
 // ---------------------------------------------------------------------------
