@@ -9,6 +9,7 @@
 #include "report/modelo.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -30,18 +31,23 @@ const int Linhas = linhasTabela();
 const char *const Sql = "select GRUPO, CODIGO, DESCRICAO, DATA_MOV, QUANTIDADE, PRECO, DESCONTO,"
                         " TOTAL from movimento order by GRUPO, CODIGO";
 
-QTemporaryDir &dir() {
+// BENCH_MOTOR_DIR keeps the database, the report and the page store in a
+// directory of one's choice, so that the pages of two builds can be compared
+// byte for byte; by default they go to a temporary directory.
+QString dirPath() {
     static QTemporaryDir d;
-    return d;
+    static const QString escolhido = qEnvironmentVariable("BENCH_MOTOR_DIR");
+    return escolhido.isEmpty() ? d.path() : escolhido;
 }
 QString banco() {
-    return dir().filePath(QStringLiteral("bench.db"));
+    return dirPath() + QStringLiteral("/bench.db");
 }
 QString relatorio() {
-    return dir().filePath(QStringLiteral("bench.rel"));
+    return dirPath() + QStringLiteral("/bench.rel");
 }
 
 void criaBanco() {
+    QFile::remove(banco());
     sqlite3 *db = nullptr;
     sqlite3_open(banco().toUtf8().constData(), &db);
     // 50 rows per group; the rows are stored in report order.
@@ -174,7 +180,7 @@ void BM_Motor(benchmark::State &state) {
     for (auto _ : state) {
         TRegRel rel;
         rel.Connection = &db;
-        rel.DiretorioPaginas = dir().path();
+        rel.DiretorioPaginas = dirPath();
         rel.DefineRelatorio(relatorio());
         long pico = 0;
         rel.OnNewPage = [&](int pagina) {
@@ -199,7 +205,7 @@ void BM_Pagina1(benchmark::State &state) {
     for (auto _ : state) {
         TRegRel rel;
         rel.Connection = &db;
-        rel.DiretorioPaginas = dir().path();
+        rel.DiretorioPaginas = dirPath();
         rel.DefineRelatorio(relatorio());
         rel.Abrir();
         rel.GeraPagina();
