@@ -29,6 +29,10 @@ public:
     virtual TFieldKind FieldKind() const = 0;
     virtual void Clear() = 0;
     virtual bool IsNull() const = 0;
+    // The value of the current row as the driver delivered it, when the field
+    // reads a column of a result (nullptr otherwise): the report engine
+    // prints it without going through a variant or a text first.
+    virtual const TValorBruto *Bruto() const { return nullptr; }
 
 protected:
     QString m_nome;
@@ -63,6 +67,7 @@ public:
     TFieldKind FieldKind() const override { return m_campo->FieldKind(); }
     void Clear() override { m_campo->Clear(); }
     bool IsNull() const override { return m_campo->IsNull(); }
+    const TValorBruto *Bruto() const override { return &m_campo->Valor(); }
 
 private:
     TField *m_campo;

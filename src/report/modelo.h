@@ -20,6 +20,8 @@
 
 class TRegIniFile;
 class TArquivoPaginas;
+class TPictureNumerica;
+class TPictureData;
 class TRegRel;
 class TRelBanda;
 class TRelTexto;
@@ -92,7 +94,18 @@ public:
     std::uint8_t TipoImpressao() const { return m_tipoImpressao; }
     void DefineTipoImpressao(std::uint8_t t) { m_tipoImpressao = t; }
     const QString &Mascara() const { return m_mascara; }
-    void DefineMascara(const QString &m) { m_mascara = m; }
+    void DefineMascara(const QString &m) {
+        m_mascara = m;
+        m_compilada = {};
+    }
+    // The mask read as a numeric and as a date picture, each the first time
+    // a value of its kind is printed, and kept until the mask changes: a
+    // field printed row after row reads its mask once.
+    struct TMascaraCompilada {
+        std::shared_ptr<const TPictureNumerica> Numerica;
+        std::shared_ptr<const TPictureData> Data;
+    };
+    TMascaraCompilada &MascaraCompilada() const { return m_compilada; }
 
     // Geometry, checked against the band and the page whenever the value
     // changes; a failure raises "<Nome>: Valor passado para X inválido!".
@@ -131,6 +144,7 @@ private:
     std::uint8_t m_tipoImpressao = 0;
     QStringList m_texto;
     QString m_mascara;
+    mutable TMascaraCompilada m_compilada;
 };
 
 class TRelTexto : public TRelObj {

@@ -5,6 +5,10 @@
 #include "data/adapter.h"
 #include "report/mascara.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+
 namespace {
 // A counter: its digits, or through the numeric picture.
 QString contagem(long long n, const QString &mascara, const TConfigRegional &config) {
@@ -48,10 +52,59 @@ TSpeedField *colunaDe(TRegRel &relatorio, const TRelCampo &campo) {
 }
 } // namespace
 
+namespace {
+const TPictureNumerica &pictureNumerica(const TRelObj &objeto) {
+    TRelObj::TMascaraCompilada &c = objeto.MascaraCompilada();
+    if (!c.Numerica)
+        c.Numerica = std::make_shared<const TPictureNumerica>(objeto.Mascara());
+    return *c.Numerica;
+}
+
+const TPictureData &pictureData(const TRelObj &objeto) {
+    TRelObj::TMascaraCompilada &c = objeto.MascaraCompilada();
+    if (!c.Data)
+        c.Data = std::make_shared<const TPictureData>(objeto.Mascara());
+    return *c.Data;
+}
+
+bool tipoInteiro(TFieldType t) {
+    return t == ftInteger || t == ftSmallint || t == ftWord || t == ftLargeint;
+}
+
+// The decimal digits of v, as the data layer shows an integer, written into
+// saida's own storage.
+void escreveInteiro(std::int64_t v, QString &saida) {
+    char16_t buf[20];
+    char16_t *fim = buf + 20, *p = fim;
+    // Negated as unsigned: the smallest value has no positive counterpart.
+    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    const qsizetype n = (fim - p) + (v < 0 ? 1 : 0);
+    if (saida.size() != n)
+        saida.resize(n);
+    QChar *o = saida.data();
+    if (v < 0)
+        *o++ = QLatin1Char('-');
+    std::copy(p, fim, reinterpret_cast<char16_t *>(o));
+}
+} // namespace
+
 void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
     TSpeedField *f = colunaDe(relatorio, campo);
     const QString &m = campo.Mascara();
     const TFieldType tipo = f->DataType();
+    // A column's value as delivered: integers print their digits, and the
+    // number or date a picture needs is read without a variant.
+    const TValorBruto *bruto = f->Bruto();
+    if (bruto && bruto->tipo == TValorBruto::Inteiro && tipoInteiro(tipo)) {
+        // Integer columns print as the data layer shows them; a mask does
+        // not apply to them.
+        escreveInteiro(bruto->inteiro, saida);
+        return;
+    }
     if (m.isEmpty()) {
         saida = tipo == ftMemo ? f->AsString() : f->DisplayText();
         return;
@@ -60,7 +113,7 @@ void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
     const TConfigRegional &config = ConfigRegional();
     if (f->FieldKind() == fkAggregate) {
         const QVariant v = f->AsVariant();
-        FormataNumero(m, v.isNull() ? 0.0 : v.toDouble(), config, saida);
+        pictureNumerica(campo).Formata(v.isNull() ? 0.0 : v.toDouble(), config, saida);
         return;
     }
     switch (tipo) {
@@ -82,16 +135,17 @@ void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
     case ftCurrency:
     case ftBCD:
     case ftFMTBcd:
-        FormataNumero(m, f->AsFloat(), config, saida);
+        pictureNumerica(campo).Formata(
+            bruto && bruto->tipo == TValorBruto::Real ? bruto->real : f->AsFloat(), config, saida);
         return;
     case ftDate:
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        if (f->IsNull())
+        if (bruto ? bruto->tipo == TValorBruto::Nulo : f->IsNull())
             saida.resize(0);
         else
-            FormataDataHora(m, f->AsDateTime(), config, saida);
+            pictureData(campo).Formata(f->AsDateTime(), config, saida);
         return;
     default:
         // Integer columns (and every other type) print as the data layer
@@ -116,18 +170,23 @@ bool linhaUnica(const QString &s) {
 } // namespace
 
 void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
-    // The values are written into one buffer that goes round: a one-line
-    // value is swapped with the field's line (which is what DefineTexto
-    // would make the text), and the old line's storage takes the next value.
+    // Every value is formatted into one scratch buffer and a one-line value
+    // copied over the field's line (which is what DefineTexto would make the
+    // text): both keep their storage from row to row, so a field printed row
+    // after row allocates nothing.
     thread_local QString valor;
     for (int i = 0; i < banda.NumeroCampos(); ++i) {
         TRelCampo &campo = banda.Campos(i);
         ValorCampo(relatorio, campo, valor);
         QStringList &texto = campo.Texto();
-        if (texto.size() == 1 && linhaUnica(valor))
-            texto[0].swap(valor);
-        else
+        if (texto.size() == 1 && linhaUnica(valor)) {
+            QString &linha = texto[0];
+            if (linha.size() != valor.size())
+                linha.resize(valor.size());
+            std::copy_n(valor.constData(), valor.size(), linha.data());
+        } else {
             campo.DefineTexto(valor);
+        }
     }
     if (relatorio.OnNewBanda)
         relatorio.OnNewBanda(banda);
@@ -140,7 +199,7 @@ QString ValorGrupo(const TRelTexto &texto) {
     const double x = e ? static_cast<double>(e->Calcular()) : 0.0;
     const TConfigRegional &config = ConfigRegional();
     return texto.Mascara().isEmpty() ? FormatoGeral(x, config)
-                                     : FormataNumero(texto.Mascara(), x, config);
+                                     : pictureNumerica(texto).Formata(x, config);
 }
 
 QString ValorFuncao(const TRegRel &relatorio, const TRelTexto &texto, const TRelogio &relogio) {
