@@ -387,8 +387,130 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
     }
 }
 
+namespace {
+// Writes v with at least `digitos` digits at o; returns the end.
+char16_t *numeroEm(char16_t *o, int v, int digitos) {
+    char16_t buf[12];
+    int n = 0;
+    unsigned u = static_cast<unsigned>(v < 0 ? -v : v);
+    do {
+        buf[n++] = static_cast<char16_t>(u'0' + u % 10);
+        u /= 10;
+    } while (u);
+    while (n < digitos)
+        buf[n++] = u'0';
+    if (v < 0)
+        buf[n++] = u'-';
+    while (n > 0)
+        *o++ = buf[--n];
+    return o;
+}
+} // namespace
+
 void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
                            QString &saida) const {
+    // A picture of numbers, names, separators and literals (all but the
+    // locale's own formats) is written into a local buffer and copied once;
+    // the rest, and whatever does not fit there, goes piece by piece.
+    constexpr int Espaco = 256;
+    char16_t buf[Espaco];
+    char16_t *o = buf;
+    const char16_t *const fim = buf + Espaco;
+    auto texto = [&](const QChar *c, qsizetype n) {
+        if (n > fim - o)
+            return false;
+        std::copy_n(reinterpret_cast<const char16_t *>(c), n, o);
+        o += n;
+        return true;
+    };
+    auto nomeEm = [&](const QStringList &nomes, int indice) {
+        return indice < 0 || indice >= nomes.size() ||
+               texto(nomes[indice].constData(), nomes[indice].size());
+    };
+    auto separador = [&](QChar c) {
+        if (!c.isNull())
+            *o++ = c.unicode();
+    };
+    const TPartesDataHora &d = partes;
+    bool direto = true;
+    for (const Passo &s : m_passos) {
+        // Room for a number, a separator or a character of a name at least.
+        if (fim - o < 16) {
+            direto = false;
+            break;
+        }
+        switch (s.tipo) {
+        case Passo::Literal:
+            direto = texto(m_textos.constData() + s.inicio, s.tamanho);
+            break;
+        case Passo::Ano2:
+            o = numeroEm(o, d.ano % 100, 2);
+            break;
+        case Passo::Ano4:
+            o = numeroEm(o, d.ano, 4);
+            break;
+        case Passo::Mes:
+            o = numeroEm(o, d.mes, s.digitos);
+            break;
+        case Passo::MesCurto:
+            direto = nomeEm(config.MesesCurtos, d.mes - 1);
+            break;
+        case Passo::MesLongo:
+            direto = nomeEm(config.MesesLongos, d.mes - 1);
+            break;
+        case Passo::Dia:
+            o = numeroEm(o, d.dia, s.digitos);
+            break;
+        case Passo::DiaCurto:
+            direto = nomeEm(config.DiasCurtos, d.diaSemana - 1);
+            break;
+        case Passo::DiaLongo:
+            direto = nomeEm(config.DiasLongos, d.diaSemana - 1);
+            break;
+        case Passo::Hora: {
+            int h = d.hora;
+            if (s.doze)
+                h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+            o = numeroEm(o, h, s.digitos);
+            break;
+        }
+        case Passo::Minuto:
+            o = numeroEm(o, d.minuto, s.digitos);
+            break;
+        case Passo::Segundo:
+            o = numeroEm(o, d.segundo, s.digitos);
+            break;
+        case Passo::Milissegundo:
+            o = numeroEm(o, d.milissegundo, s.digitos);
+            break;
+        case Passo::AmPm:
+            direto =
+                texto(m_textos.constData() + s.inicio + (d.hora >= 12 ? s.tamanho : 0), s.tamanho);
+            break;
+        case Passo::AmPmLocal: {
+            const QString &t = d.hora < 12 ? config.TextoAM : config.TextoPM;
+            direto = texto(t.constData(), t.size());
+            break;
+        }
+        case Passo::SeparadorData:
+            separador(config.SeparadorData);
+            break;
+        case Passo::SeparadorHora:
+            separador(config.SeparadorHora);
+            break;
+        default:
+            direto = false;
+        }
+        if (!direto)
+            break;
+    }
+    if (direto) {
+        const qsizetype n = o - buf;
+        if (saida.size() != n)
+            saida.resize(n);
+        std::copy_n(buf, n, reinterpret_cast<char16_t *>(saida.data()));
+        return;
+    }
     saida.resize(0);
     // Room for the usual output at once: a reused buffer that held a shorter
     // text would otherwise grow piece by piece.
