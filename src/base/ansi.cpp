@@ -1,5 +1,8 @@
 #include "base/ansi.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
 // 0x80..0x9F; 0 marks the five undefined bytes, which map to the C1 controls.
 constexpr char16_t kAlto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
@@ -36,7 +39,20 @@ char CaractereParaAnsi(QChar c) {
 void TextoParaAnsi(QStringView texto, char *destino) {
     const char16_t *c = texto.utf16();
     const qsizetype n = texto.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // ASCII, what reports mostly print, is the same byte: four characters at
+    // a time while none of them is above 0x7F.
+    for (; i + 4 <= n; i += 4) {
+        std::uint64_t quatro;
+        std::memcpy(&quatro, c + i, sizeof quatro);
+        if (quatro & 0xFF80FF80FF80FF80ull)
+            break;
+        destino[i] = static_cast<char>(c[i]);
+        destino[i + 1] = static_cast<char>(c[i + 1]);
+        destino[i + 2] = static_cast<char>(c[i + 2]);
+        destino[i + 3] = static_cast<char>(c[i + 3]);
+    }
+    for (; i < n; ++i) {
         // Latin-1 outside the 0x80..0x9F block is the same byte; only the
         // rest needs the table.
         const char16_t u = c[i];

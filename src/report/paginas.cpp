@@ -21,8 +21,10 @@ const QString kErroPaginas = QStringLiteral("Falha ao abrir arquivo de paginas d
 const QString kErroIndice =
     QStringLiteral("Falha ao abrir arquivo de índice de paginas de relatório");
 
-// Writes are buffered up to this size before they reach the file.
+// Writes are buffered up to this size before they reach the file; the
+// buffer has room for one more record of the largest size after it.
 constexpr qsizetype kBuffer = 64 * 1024;
+constexpr qsizetype kCapacidadeBuffer = kBuffer + TamanhoCabecaRegistro + MaximoCampoRegistro;
 constexpr std::uint64_t kMaximoArquivo = 0xFFFFFFFFull;
 
 void Poe16(char *p, std::uint16_t v) {
@@ -176,12 +178,9 @@ void VerificaCabeca(const TRegistroTexto &r) {
                      .arg(r.Coluna));
 }
 
-// Appends the head of a record with n bytes of text to saida and returns
-// where the text goes.
-char *AbreRegistro(const TRegistroTexto &r, qsizetype n, QByteArray &saida) {
-    const qsizetype inicio = saida.size();
-    saida.resize(inicio + TamanhoCabecaRegistro + n);
-    char *p = saida.data() + inicio;
+// Writes the head of a record with n bytes of text at p and returns where
+// the text goes.
+char *EscreveCabeca(const TRegistroTexto &r, qsizetype n, char *p) {
     Poe16(p, static_cast<std::uint16_t>(n));
     p[2] = static_cast<char>(r.TipoImpressao);
     Poe16(p + 3, Limita16(r.Altura));
@@ -192,54 +191,62 @@ char *AbreRegistro(const TRegistroTexto &r, qsizetype n, QByteArray &saida) {
     return p + TamanhoCabecaRegistro;
 }
 
-// Appends the record (head and Windows-1252 text) to saida; text and bytes
-// have the same length, one byte per character.
-void AcrescentaRegistro(const TRegistroTexto &r, QStringView texto, QByteArray &saida) {
-    VerificaCabeca(r);
-    bool fechaLinha = false;
-    if (texto.size() > MaximoCampoRegistro) {
-        // Keep whole lines: the last CR LF that fits ends the text.  A first
-        // line longer than that is cut and closed with its own CR LF; no line
-        // can show more than 65535 characters anyway.
-        const qsizetype q = texto.lastIndexOf(u"\r\n", MaximoCampoRegistro - 2);
-        if (q >= 0) {
-            texto = texto.left(q + 2);
-        } else {
-            texto = texto.left(MaximoCampoRegistro - 2);
-            fechaLinha = true;
-        }
-    }
+// The part of a text that is stored: one longer than 65535 bytes keeps whole
+// lines, the last CR LF that fits ending it.  A first line longer than that
+// is cut and closed with its own CR LF (fechaLinha); no line can show more
+// than 65535 characters anyway.
+QStringView TextoGravado(QStringView texto, bool &fechaLinha) {
+    fechaLinha = false;
+    if (texto.size() <= MaximoCampoRegistro)
+        return texto;
+    const qsizetype q = texto.lastIndexOf(u"\r\n", MaximoCampoRegistro - 2);
+    if (q >= 0)
+        return texto.left(q + 2);
+    fechaLinha = true;
+    return texto.left(MaximoCampoRegistro - 2);
+}
+
+// Writes the record (head and Windows-1252 text, one byte per character) at
+// p, which has room for it; returns its size.
+qsizetype EscreveRegistro(const TRegistroTexto &r, QStringView texto, bool fechaLinha, char *p) {
     const qsizetype n = texto.size() + (fechaLinha ? 2 : 0);
-    char *t = AbreRegistro(r, n, saida);
+    char *t = EscreveCabeca(r, n, p);
     TextoParaAnsi(texto, t);
     if (fechaLinha) {
         t[n - 2] = '\r';
         t[n - 1] = '\n';
     }
+    return TamanhoCabecaRegistro + n;
 }
 
-// The same with the text given as lines, each followed by CR LF, without
-// joining them first (unless the text has to be cut).
-void AcrescentaRegistro(const TRegistroTexto &r, const QStringList &linhas, QByteArray &saida) {
-    qsizetype n = 0;
-    for (const QString &l : linhas)
-        n += l.size() + 2;
-    if (n > MaximoCampoRegistro)
-        return AcrescentaRegistro(r, JuntaLinhasRegistro(linhas), saida);
-    VerificaCabeca(r);
-    char *t = AbreRegistro(r, n, saida);
+// The same with the text given as lines, each followed by CR LF; n is the
+// text's size, at most 65535.
+qsizetype EscreveRegistro(const TRegistroTexto &r, const QStringList &linhas, qsizetype n,
+                          char *p) {
+    char *t = EscreveCabeca(r, n, p);
     for (const QString &l : linhas) {
         TextoParaAnsi(l, t);
         t += l.size();
         *t++ = '\r';
         *t++ = '\n';
     }
+    return TamanhoCabecaRegistro + n;
+}
+
+qsizetype TamanhoLinhas(const QStringList &linhas) {
+    qsizetype n = 0;
+    for (const QString &l : linhas)
+        n += l.size() + 2;
+    return n;
 }
 } // namespace
 
 QByteArray CodificaRegistro(const TRegistroTexto &r) {
-    QByteArray b;
-    AcrescentaRegistro(r, r.Texto, b);
+    VerificaCabeca(r);
+    bool fechaLinha = false;
+    const QStringView texto = TextoGravado(r.Texto, fechaLinha);
+    QByteArray b(TamanhoCabecaRegistro + texto.size() + (fechaLinha ? 2 : 0), Qt::Uninitialized);
+    EscreveRegistro(r, texto, fechaLinha, b.data());
     return b;
 }
 
@@ -310,9 +317,12 @@ void TArquivoPaginas::Cria(const TCabecalhoPaginas &cabecalho) {
         GeraErro(kErroIndice);
     }
     m_escrita = true;
-    m_fimPaginas = 0;
     m_fimIndice = 0;
-    m_bufPaginas = cabecalho.Serializa();
+    if (!m_buf)
+        m_buf = std::make_unique<char[]>(kCapacidadeBuffer);
+    const QByteArray cab = cabecalho.Serializa();
+    std::copy(cab.begin(), cab.end(), m_buf.get());
+    m_usados = TamanhoCabecalhoPaginas;
     m_fimPaginas = TamanhoCabecalhoPaginas;
     Descarrega();
 }
@@ -345,7 +355,7 @@ void TArquivoPaginas::Fecha() {
     ::close(m_fdPaginas); // closing releases the lock
     ::close(m_fdIndice);
     m_fdPaginas = m_fdIndice = -1;
-    m_bufPaginas.clear();
+    m_usados = 0;
     m_bufIndice.clear();
     m_escrita = false;
     if (!ok)
@@ -360,12 +370,11 @@ void TArquivoPaginas::VerificaAberto() const {
 void TArquivoPaginas::Descarrega() {
     if (!m_escrita)
         return;
-    if (!m_bufPaginas.isEmpty()) {
-        const std::uint64_t pos = m_fimPaginas - static_cast<std::uint64_t>(m_bufPaginas.size());
-        if (!EscreveTudo(m_fdPaginas, m_bufPaginas.constData(),
-                         static_cast<std::uint64_t>(m_bufPaginas.size()), pos))
+    if (m_usados > 0) {
+        const auto n = static_cast<std::uint64_t>(m_usados);
+        if (!EscreveTudo(m_fdPaginas, m_buf.get(), n, m_fimPaginas - n))
             GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
-        m_bufPaginas.resize(0); // keeps its capacity for the next records
+        m_usados = 0;
     }
     if (!m_bufIndice.isEmpty()) {
         const std::uint64_t pos = m_fimIndice - static_cast<std::uint64_t>(m_bufIndice.size());
@@ -389,34 +398,47 @@ void TArquivoPaginas::MarcaInicioPagina() {
 }
 
 void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro) {
-    VerificaAberto();
-    if (!m_escrita)
-        GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
-    const qsizetype antes = m_bufPaginas.size();
-    AcrescentaRegistro(registro, registro.Texto, m_bufPaginas);
-    fechaRegistro(antes);
+    verificaGravacao();
+    VerificaCabeca(registro);
+    bool fechaLinha = false;
+    const QStringView texto = TextoGravado(registro.Texto, fechaLinha);
+    fechaRegistro(
+        EscreveRegistro(registro, texto, fechaLinha,
+                        abreRegistro(TamanhoCabecaRegistro + texto.size() + (fechaLinha ? 2 : 0))));
 }
 
 void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStringList &linhas) {
+    const qsizetype n = TamanhoLinhas(linhas);
+    if (n > MaximoCampoRegistro) {
+        TRegistroTexto r = registro;
+        r.Texto = JuntaLinhasRegistro(linhas);
+        return GravaRegistro(r);
+    }
+    verificaGravacao();
+    VerificaCabeca(registro);
+    fechaRegistro(EscreveRegistro(registro, linhas, n, abreRegistro(TamanhoCabecaRegistro + n)));
+}
+
+void TArquivoPaginas::verificaGravacao() const {
     VerificaAberto();
     if (!m_escrita)
         GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));
-    const qsizetype antes = m_bufPaginas.size();
-    AcrescentaRegistro(registro, linhas, m_bufPaginas);
-    fechaRegistro(antes);
 }
 
-// Records are encoded straight into the buffer: one that would pass the
-// limit is taken back out.
-void TArquivoPaginas::fechaRegistro(qsizetype antes) {
-    const auto n = static_cast<std::uint64_t>(m_bufPaginas.size() - antes);
-    if (m_fimPaginas + n > kMaximoArquivo) {
-        m_bufPaginas.truncate(antes);
+// Records are encoded straight into the buffer, which always has room for
+// one more after its flushing size; one that would take the page file past
+// what the 32-bit index can address is refused before it is written.
+char *TArquivoPaginas::abreRegistro(qsizetype n) {
+    if (m_fimPaginas + static_cast<std::uint64_t>(n) > kMaximoArquivo)
         GeraErro(
             QStringLiteral("Arquivo de paginas de relatório excedeu o tamanho máximo de 4 GiB"));
-    }
-    m_fimPaginas += n;
-    if (m_bufPaginas.size() >= kBuffer)
+    return m_buf.get() + m_usados;
+}
+
+void TArquivoPaginas::fechaRegistro(qsizetype n) {
+    m_usados += n;
+    m_fimPaginas += static_cast<std::uint64_t>(n);
+    if (m_usados >= kBuffer)
         Descarrega();
 }
 

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 constexpr int TamanhoCabecalhoPaginas = 80;
 constexpr int TamanhoCabecaRegistro = 12;
@@ -140,7 +141,9 @@ public:
 private:
     void Descarrega();
     void VerificaAberto() const;
-    void fechaRegistro(qsizetype antes);
+    void verificaGravacao() const;
+    char *abreRegistro(qsizetype n);
+    void fechaRegistro(qsizetype n);
 
     QString m_diretorio;
     int m_fdPaginas = -1;
@@ -148,6 +151,7 @@ private:
     bool m_escrita = false;
     std::uint64_t m_fimPaginas = 0; // write offset of the page file (buffer included)
     std::uint64_t m_fimIndice = 0;
-    QByteArray m_bufPaginas;
+    std::unique_ptr<char[]> m_buf; // records not yet written to the page file
+    qsizetype m_usados = 0;
     QByteArray m_bufIndice;
 };
