@@ -104,8 +104,11 @@ TFolhaParametros::TFolhaParametros(QWidget *parent) : QWidget(parent) {
     SG_Param->setHorizontalHeaderLabels(TitulosParametros());
     SG_Param->horizontalHeader()->setMinimumSectionSize(11);
     const QList<int> larguras = LargurasParametros();
+    // The set widths, or as wide as a heading needs where the screen's font
+    // would cut it.
     for (int c = 0; c < ColunasParametro; ++c)
-        SG_Param->setColumnWidth(c, larguras.value(c));
+        SG_Param->setColumnWidth(
+            c, std::max(larguras.value(c), SG_Param->horizontalHeader()->sectionSizeHint(c)));
     SG_Param->verticalHeader()->hide();
     SG_Param->verticalHeader()->setDefaultSectionSize(17);
     SG_Param->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -427,9 +427,11 @@ void TFolhaSql::Entra() {
 
 void TFolhaSql::MostraLista(TListaTabelas::TModo modo, const QStringList &linhas,
                             const QString &escolher) {
-    // Over the editor area, in front of the editors.
+    // In front of the editors, at the right of their area, so that the
+    // text being written stays in sight.
     const QRect area = PSqls->geometry();
-    Lista->setGeometry(area.left(), area.top(), std::min(area.width(), 360), area.height());
+    const int largura = std::min(area.width(), 360);
+    Lista->setGeometry(area.right() - largura - 16, area.top() + 1, largura, area.height() - 18);
     Lista->Mostra(modo, linhas, escolher);
 }
 
