@@ -206,6 +206,61 @@ TEST_F(Superficie, NomesDosTextosPreenchemOMenorNumeroLivre) {
     EXPECT_TRUE(janela->btnSeta->isChecked());
 }
 
+TEST_F(Superficie, SelecaoMarcacaoEOrdemPeloMouseEMenus) {
+    TDocBanda *b = NovaBanda();
+    ASSERT_NE(b, nullptr);
+    TDocObjeto *t1 = Coloca(b, QPoint(15, 10));
+    TDocObjeto *c1 = Coloca(b, QPoint(200, 10), true);
+    TDocObjeto *t2 = Coloca(b, QPoint(15, 50));
+    TDocObjeto *t3 = Coloca(b, QPoint(15, 90));
+    ASSERT_TRUE(t1 && c1 && t2 && t3);
+    auto w = [&](const TDocObjeto *o) { return superficie()->WidgetObjeto(o); };
+
+    // Shift adds texts; a Shift-press on the field leaves the texts alone;
+    // a plain press on one of three selected keeps all three.
+    Pressiona(w(t1), QPoint(3, 3));
+    Pressiona(w(t2), QPoint(3, 3), Qt::ShiftModifier);
+    Pressiona(w(t3), QPoint(3, 3), Qt::ShiftModifier);
+    const QList<TDocElemento *> tres{t1, t2, t3};
+    EXPECT_EQ(doc().Selection, tres);
+    Pressiona(w(c1), QPoint(3, 3), Qt::ShiftModifier);
+    EXPECT_EQ(doc().Selection, tres);
+    Pressiona(w(t2), QPoint(3, 3));
+    EXPECT_EQ(doc().Selection, tres);
+    for (const TDocObjeto *o : {t1, t2, t3})
+        EXPECT_TRUE(w(o)->Selecionado());
+    EXPECT_FALSE(w(c1)->Selecionado());
+
+    // "Marcar Textos" outlines the texts; fields keep their dots.
+    Pressiona(janela->btnDestaca1, QPoint(5, 5));
+    EXPECT_EQ(w(t1)->BorderStyle(), Qt::SolidLine);
+    EXPECT_EQ(w(c1)->BorderStyle(), Qt::DotLine);
+    Pressiona(janela->btnDestaca2, QPoint(5, 5));
+    EXPECT_EQ(w(t1)->BorderStyle(), Qt::NoPen);
+    EXPECT_TRUE(janela->btnDestaca2->isChecked());
+    EXPECT_FALSE(janela->btnDestaca1->isChecked());
+
+    // "Enviar Para Traz" on the lead text: first in the band's saved order
+    // and lowest on the surface.
+    Pressiona(superficie()->WidgetBanda(b), QPoint(700, 120));
+    Pressiona(w(t3), QPoint(3, 3));
+    ASSERT_EQ(doc().Selection, QList<TDocElemento *>{t3});
+    janela->mnEnviarTraz->trigger();
+    EXPECT_EQ(b->Objeto(0), t3);
+    const QObjectList filhos = superficie()->WidgetBanda(b)->children();
+    EXPECT_LT(filhos.indexOf(w(t3)), filhos.indexOf(w(t1)));
+
+    // "Excluir Todos" > "Campos" with a text selected keeps the text
+    // selected; > "Textos" then empties the selection.
+    janela->mnExcluirCampos->trigger();
+    EXPECT_EQ(doc().ProcuraElemento(u"Campo1"), nullptr);
+    EXPECT_EQ(doc().Lead(), t3);
+    janela->mnExcluirTextos->trigger();
+    EXPECT_EQ(b->NumeroObjetos(), 0);
+    EXPECT_TRUE(doc().Selection.isEmpty());
+    EXPECT_TRUE(superficie()->WidgetBanda(b)->findChildren<TTexto *>().isEmpty());
+}
+
 // A press of the text or field tool at (37, 50) of a band, with a print
 // type button down and a line spacing.
 struct CasoColocacao {
