@@ -150,6 +150,15 @@ TEST_F(Superficie, BandasPelaFerramentaNaOrdemDosTipos) {
     Pressiona(superficie(), Vazio());
     EXPECT_EQ(doc().NumeroBandas(), 3);
 
+    // Once every kind is on the surface the tool, sticky or not, is put down
+    // and nothing more is made.
+    Pressiona(janela->btnBanda, QPoint(5, 5), Qt::ShiftModifier);
+    for (int i = 0; i < 4; ++i)
+        Pressiona(superficie(), Vazio());
+    EXPECT_EQ(Captions(), (QStringList{"Cabeçalho de Página", "Título", "Cabeçalho de Coluna",
+                                       "Detalhe", "Sumário", "Baixo de Página"}));
+    EXPECT_TRUE(janela->btnSeta->isChecked());
+
     // Saved in creation order, each with its kind.
     TRegIniFile ini = Salva();
     EXPECT_EQ(ini.ReadString("Banda4", "Type", ""), "Título");
