@@ -8,6 +8,7 @@
 #include "widgets/numedit.h"
 #include "widgets/showmsg.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -76,6 +77,23 @@ void mostra(QLineEdit *e, const QString &texto) {
     if (e->text() != texto || e->isModified())
         e->setText(texto);
 }
+
+// Watches the presses of the whole application for the panel.
+class TFiltroCliques : public QObject {
+public:
+    TFiltroCliques(QObject *pai, std::function<void(QWidget *)> f)
+        : QObject(pai), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *e) override {
+        if (e->type() == QEvent::MouseButtonPress && obj->isWidgetType())
+            m_f(static_cast<QWidget *>(obj));
+        return false;
+    }
+
+private:
+    std::function<void(QWidget *)> m_f;
+};
 
 QStringList ordenada(QStringList l) {
     l.sort(Qt::CaseInsensitive);
@@ -267,6 +285,17 @@ void TPainelObjeto::liga() {
     };
     caixaDeBanda(ckMudaPagina, &DefineMudaPagina);
     caixaDeBanda(ckImpMudaPg, &DefineImpMudaPg);
+
+    // A press elsewhere in the window that takes no focus (a band on the
+    // surface) still leaves the box as far as the user is concerned: what
+    // was typed applies to the objects it was typed for, before the press
+    // changes the selection.
+    qApp->installEventFilter(new TFiltroCliques(this, [this](QWidget *alvo) {
+        auto *caixa = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        if (caixa && caixa->isModified() && m_entrada.contains(caixa) && alvo != caixa &&
+            alvo->window() == caixa->window())
+            aplica(caixa);
+    }));
 
     for (QObject *o : {static_cast<QObject *>(Cb_Objetos), static_cast<QObject *>(Cb_GrupoSistema),
                        static_cast<QObject *>(Ed_Nome), static_cast<QObject *>(Ed_Masc->Edit()),

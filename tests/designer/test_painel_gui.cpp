@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -61,6 +62,20 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
         painel = qobject_cast<TPainelObjeto *>(janela->PObjeto);
         ASSERT_NE(painel, nullptr);
+        // A message nobody expected is closed after a few seconds and fails
+        // the test instead of hanging it.
+        guarda = std::make_unique<QTimer>();
+        guarda->setInterval(3000);
+        QObject::connect(guarda.get(), &QTimer::timeout, [this] {
+            auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (d && d == aberto) {
+                const auto *m = qobject_cast<QMessageBox *>(d);
+                ADD_FAILURE() << "mensagem inesperada: " << (m ? m->text().toStdString() : "");
+                d->reject();
+            }
+            aberto = d;
+        });
+        guarda->start();
         // An 80-column report: the surface is 800 pixels wide.
         doc().ReportColumns = 80;
         janela->PageControl->setCurrentWidget(janela->SheetRel);
@@ -169,6 +184,8 @@ protected:
     TPainelObjeto *painel = nullptr;
     QStringList erros;
     std::shared_ptr<QStringList> mensagens = std::make_shared<QStringList>();
+    std::unique_ptr<QTimer> guarda;
+    QDialog *aberto = nullptr;
 };
 
 QString Coluna(const TDocObjeto *o) {
@@ -240,6 +257,16 @@ TEST_F(PainelTest, ColunaLinhaAlturaELarguraComSuasVerificacoes) {
     TDocBanda *b = Banda(QStringLiteral("Detalhe"), 3);
     TDocObjeto *normal = Objeto(b, 1, 1, 10, 2);
     TDocObjeto *expandido = Objeto(b, 2, 1, 10, 3);
+    // A column typed and then a press on a band (which takes no focus): the
+    // column goes to the object it was typed for, then the band is selected.
+    Clica(normal);
+    Ativa();
+    QTest::mouseClick(painel->Ed_Coluna, Qt::LeftButton);
+    QTest::keyClick(painel->Ed_Coluna, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(painel->Ed_Coluna, QStringLiteral("60"));
+    Clica(b);
+    EXPECT_EQ(normal->Left, 591);
+    EXPECT_EQ(doc().Selection, QList<TDocElemento *>{b});
     using P = TPainelObjeto;
     const struct {
         TDocElemento *alvo;
