@@ -14,6 +14,8 @@
 //   SLL_o      *t = acc, then acc = a o b (a stored result, then a new subtree)
 //   PA_o1_o2   acc = (a o1 b) o2 acc
 //   AP_o1_o2   acc = acc o2 (a o1 b)
+//   LP_o1_o2   acc = a o2 (b o1 c)      SLP_o1_o2: *t = acc first
+//   PL_o1_o2   acc = (a o1 b) o2 c      SPL_o1_o2: *t = acc first
 //   PP_o1_o2_o3   acc = (a o1 b) o2 (c o3 d)
 //   SPP_o1_o2_o3  *t = acc, then PP
 //   Load       acc = a
@@ -21,12 +23,15 @@
 //   Neg, Sq, Cube, Fourth   on the accumulator
 //   Call       the record's own function, its operands in their cells
 //   End        *t = acc (when t is set) and return acc
+//   ALEnd_o    acc = acc o a, then End
 #define P10_FOR_OPS(F, ...)                                                                        \
     F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
 #define P10_FOR_OPS_B(F, ...)                                                                      \
     F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
-#define P10_SINGLES(o, N) N(LL_##o) N(AL_##o) N(LA_##o) N(SLL_##o)
-#define P10_PAIR_ONE(o2, o1, N) N(PA_##o1##_##o2) N(AP_##o1##_##o2)
+#define P10_SINGLES(o, N) N(LL_##o) N(AL_##o) N(LA_##o) N(SLL_##o) N(ALEnd_##o)
+#define P10_PAIR_ONE(o2, o1, N)                                                                    \
+    N(PA_##o1##_##o2)                                                                              \
+    N(AP_##o1##_##o2) N(LP_##o1##_##o2) N(SLP_##o1##_##o2) N(PL_##o1##_##o2) N(SPL_##o1##_##o2)
 #define P10_PAIR_ROW(o1, N) P10_FOR_OPS_B(P10_PAIR_ONE, o1, N)
 #define P10_FOR_OPS_C(F, ...)                                                                      \
     F(Add, __VA_ARGS__) F(Sub, __VA_ARGS__) F(Mul, __VA_ARGS__) F(Div, __VA_ARGS__)
@@ -109,8 +114,28 @@ inline bool Finite(double x) {
         P10_GUARD_##o(y);                                                                          \
         acc = P10_##o(*s->a, y);                                                                   \
     }                                                                                              \
-    P10_NEXT
+    P10_NEXT                                                                                       \
+    P10_CASE(ALEnd_##o) {                                                                          \
+        const double y = *s->a;                                                                    \
+        P10_GUARD_##o(y);                                                                          \
+        acc = P10_##o(acc, y);                                                                     \
+        *s->t = acc;                                                                               \
+        return acc;                                                                                \
+    }
 
+#define P10_LP_BODY(o1, o2)                                                                        \
+    const double y = *s->c;                                                                        \
+    P10_GUARD_##o1(y);                                                                             \
+    const double x = P10_##o1(*s->b, y);                                                           \
+    P10_GUARD_##o2(x);                                                                             \
+    acc = P10_##o2(*s->a, x);
+#define P10_PL_BODY(o1, o2)                                                                        \
+    const double y = *s->b;                                                                        \
+    P10_GUARD_##o1(y);                                                                             \
+    const double x = P10_##o1(*s->a, y);                                                           \
+    const double z = *s->c;                                                                        \
+    P10_GUARD_##o2(z);                                                                             \
+    acc = P10_##o2(x, z);
 #define P10_DEF_PAIR(o2, o1, _)                                                                    \
     P10_CASE(PA_##o1##_##o2) {                                                                     \
         const double y = *s->b;                                                                    \
@@ -126,6 +151,16 @@ inline bool Finite(double x) {
         const double x = P10_##o1(*s->a, y);                                                       \
         P10_GUARD_##o2(x);                                                                         \
         acc = P10_##o2(acc, x);                                                                    \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(LP_##o1##_##o2){P10_LP_BODY(o1, o2)} P10_NEXT P10_CASE(SLP_##o1##_##o2) {             \
+        *s->t = acc;                                                                               \
+        P10_LP_BODY(o1, o2)                                                                        \
+    }                                                                                              \
+    P10_NEXT                                                                                       \
+    P10_CASE(PL_##o1##_##o2){P10_PL_BODY(o1, o2)} P10_NEXT P10_CASE(SPL_##o1##_##o2) {             \
+        *s->t = acc;                                                                               \
+        P10_PL_BODY(o1, o2)                                                                        \
     }                                                                                              \
     P10_NEXT
 #define P10_DEF_PAIR_ROW(o1, _) P10_FOR_OPS_B(P10_DEF_PAIR, o1, _)
@@ -149,8 +184,16 @@ inline bool Finite(double x) {
 #define P10_DEF_QUAD_ROW2(o2, o1) P10_FOR_OPS_C(P10_DEF_QUAD, o1, o2)
 #define P10_DEF_QUAD_ROW1(o1, _) P10_FOR_OPS_B(P10_DEF_QUAD_ROW2, o1)
 
-// With targets set, hands out the handler table instead of running.
-double Run(const TEvalStep *s, const void *const **targets) {
+// With targets set, hands out the handler table instead of running.  The
+// table holds addresses of labels in this very function: a copy of it (inlined
+// or cloned elsewhere) would have labels of its own, so there must be no copy.
+#if P10_THREADED && defined(__clang__)
+[[gnu::noinline]]
+#elif P10_THREADED
+[[gnu::noinline, gnu::noclone]]
+#endif
+double
+Run(const TEvalStep *s, const void *const **targets) {
 #if P10_THREADED
 #define P10_TARGET(n) &&h_##n,
     static const void *const kTargets[kStepCount] = {P10_STEP_LIST(P10_TARGET)};
@@ -243,12 +286,26 @@ bool IsArithmetic(std::uint8_t code) {
 
 // The step of shape base (LL_, AL_, ...) for one arithmetic code.
 std::uint32_t Single(StepCode llAdd, std::uint8_t code) {
-    return llAdd + 4u * static_cast<std::uint32_t>(code - opAdd);
+    return llAdd + 5u * static_cast<std::uint32_t>(code - opAdd);
+}
+
+// How far a step that starts a fresh subtree lies from its form that first
+// stores the accumulator (SLL_o, SLP_..., SPL_..., SPP_...), or 0.
+std::uint32_t StoreFirstOffset(std::uint32_t code) {
+    if (code >= kLL_Add && code < kPA_Add_Add)
+        return (code - kLL_Add) % 5 == 0 ? 3 : 0;
+    if (code >= kPA_Add_Add && code < kPP_Add_Add_Add) {
+        const std::uint32_t shape = (code - kPA_Add_Add) % 6;
+        return shape == 2 || shape == 4 ? 1 : 0;
+    }
+    if (code >= kPP_Add_Add_Add && code < kLoad)
+        return (code - kPP_Add_Add_Add) % 2 == 0 ? 1 : 0;
+    return 0;
 }
 
 std::uint32_t Pair(StepCode shapeAddAdd, std::uint8_t first, std::uint8_t second) {
-    return shapeAddAdd + 8u * static_cast<std::uint32_t>(first - opAdd) +
-           2u * static_cast<std::uint32_t>(second - opAdd);
+    return shapeAddAdd + 24u * static_cast<std::uint32_t>(first - opAdd) +
+           6u * static_cast<std::uint32_t>(second - opAdd);
 }
 
 std::uint32_t Quad(std::uint8_t left, std::uint8_t middle, std::uint8_t right) {
@@ -284,7 +341,13 @@ public:
             }
         }
         Gen(static_cast<int>(m_ops.size()) - 1);
-        Emit(kEnd).t = last.Dest;
+        TEvalStep &lastStep = m_out.back();
+        if (lastStep.code >= kLL_Add && lastStep.code < kPA_Add_Add &&
+            (lastStep.code - kLL_Add) % 5 == 1)
+            lastStep.code += 3; // AL_o, then End: ALEnd_o
+        else
+            Emit(kEnd);
+        m_out.back().t = last.Dest;
         return std::move(m_out);
     }
 
@@ -302,11 +365,9 @@ private:
     TEvalStep &Emit(std::uint32_t code, const double *a = nullptr, const double *b = nullptr,
                     const double *c = nullptr, const double *d = nullptr) {
         // A stored result followed by a fresh subtree is one step.
-        const bool ll = code >= kLL_Add && code < kPA_Add_Add && (code - kLL_Add) % 4 == 0;
-        const bool pp =
-            code >= kPP_Add_Add_Add && code < kLoad && (code - kPP_Add_Add_Add) % 2 == 0;
-        if ((ll || pp) && !m_out.empty() && m_out.back().code == kStore) {
-            m_out.back().code = ll ? code + 3 : code + 1; // SLL_o, SPP_o1_o2_o3
+        const std::uint32_t storeFirst = StoreFirstOffset(code);
+        if (storeFirst && !m_out.empty() && m_out.back().code == kStore) {
+            m_out.back().code = code + storeFirst;
         } else {
             m_out.emplace_back();
             m_out.back().code = code;
@@ -369,18 +430,26 @@ private:
         }
         const int left = Producer(op.Arg1);
         const int right = Producer(op.Arg2);
+        // Operands that are cells or pairs of cells are read by the step
+        // itself; a larger operand is computed first, into the accumulator.
         if (left < 0 && right < 0) {
             Emit(Single(kLL_Add, op.OpCode), op.Arg1, op.Arg2);
+        } else if (IsPair(left) && IsPair(right)) {
+            const TOperationRec &l = m_ops[left];
+            const TOperationRec &r = m_ops[right];
+            Emit(Quad(l.OpCode, op.OpCode, r.OpCode), l.Arg1, l.Arg2, r.Arg1, r.Arg2);
+        } else if (left < 0 && IsPair(right)) {
+            const TOperationRec &pair = m_ops[right];
+            Emit(Pair(kLP_Add_Add, pair.OpCode, op.OpCode), op.Arg1, pair.Arg1, pair.Arg2);
+        } else if (IsPair(left) && right < 0) {
+            const TOperationRec &pair = m_ops[left];
+            Emit(Pair(kPL_Add_Add, pair.OpCode, op.OpCode), pair.Arg1, pair.Arg2, op.Arg2);
         } else if (right < 0) {
             Gen(left);
             Emit(Single(kAL_Add, op.OpCode), op.Arg2);
         } else if (left < 0) {
             Gen(right);
             Emit(Single(kLA_Add, op.OpCode), op.Arg1);
-        } else if (IsPair(left) && IsPair(right)) {
-            const TOperationRec &l = m_ops[left];
-            const TOperationRec &r = m_ops[right];
-            Emit(Quad(l.OpCode, op.OpCode, r.OpCode), l.Arg1, l.Arg2, r.Arg1, r.Arg2);
         } else if (IsPair(left)) {
             Gen(right);
             const TOperationRec &pair = m_ops[left];

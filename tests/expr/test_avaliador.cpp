@@ -127,10 +127,10 @@ TEST_F(Avaliador, ValoresEErrosComoAListaDeOperacoes) {
     // The formulas went through every step shape and errors happened.
     std::set<std::string> todas = {"Load", "Store", "Neg", "Sq", "Cube", "Fourth", "Call", "End"};
     for (const char *o1 : {"Add", "Sub", "Mul", "Div"}) {
-        for (const char *forma : {"LL_", "AL_", "LA_", "SLL_"})
+        for (const char *forma : {"LL_", "AL_", "LA_", "SLL_", "ALEnd_"})
             todas.insert(forma + std::string(o1));
         for (const char *o2 : {"Add", "Sub", "Mul", "Div"}) {
-            for (const char *forma : {"PA_", "AP_"})
+            for (const char *forma : {"PA_", "AP_", "LP_", "SLP_", "PL_", "SPL_"})
                 todas.insert(forma + std::string(o1) + "_" + o2);
             for (const char *o3 : {"Add", "Sub", "Mul", "Div"})
                 for (const char *forma : {"PP_", "SPP_"})
