@@ -184,16 +184,20 @@ inline bool Finite(double x) {
 #define P10_DEF_QUAD_ROW2(o2, o1) P10_FOR_OPS_C(P10_DEF_QUAD, o1, o2)
 #define P10_DEF_QUAD_ROW1(o1, _) P10_FOR_OPS_B(P10_DEF_QUAD_ROW2, o1)
 
-// With targets set, hands out the handler table instead of running.  The
-// table holds addresses of labels in this very function: a copy of it (inlined
-// or cloned elsewhere) would have labels of its own, so there must be no copy.
+// The table of handlers holds addresses of labels in Run itself: a copy of Run
+// (inlined or cloned elsewhere) would have labels of its own, so there must be
+// no copy.
 #if P10_THREADED && defined(__clang__)
-[[gnu::noinline]]
+#define P10_SINGLE_COPY [[gnu::noinline]]
 #elif P10_THREADED
-[[gnu::noinline, gnu::noclone]]
+#define P10_SINGLE_COPY [[gnu::noinline, gnu::noclone]]
+#else
+#define P10_SINGLE_COPY
 #endif
-double
-Run(const TEvalStep *s, const void *const **targets) {
+
+// With targets set, hands out the handler table instead of running.
+// clang-format off
+P10_SINGLE_COPY double Run(const TEvalStep *s, const void *const **targets) {
 #if P10_THREADED
 #define P10_TARGET(n) &&h_##n,
     static const void *const kTargets[kStepCount] = {P10_STEP_LIST(P10_TARGET)};
@@ -208,7 +212,7 @@ Run(const TEvalStep *s, const void *const **targets) {
     double acc = 0;
     try {
 #if P10_THREADED
-        goto * s->target;
+        goto *s->target;
 #else
         for (;;)
             switch (s->code) {
@@ -257,17 +261,18 @@ Run(const TEvalStep *s, const void *const **targets) {
             return acc;
         }
 #if !P10_THREADED
-    default:
-        goto doubt;
-    }
+            default:
+                goto doubt;
+            }
 #endif
+    } catch (const EMathEvalError &) {
+        // The steps do not run in list order; the checked walk reports the
+        // error of the first operation in the list that fails.
+    }
+doubt:
+    return std::numeric_limits<double>::quiet_NaN();
 }
-catch (const EMathEvalError &) {
-    // The steps do not run in list order; the checked walk reports the
-    // error of the first operation in the list that fails.
-}
-doubt : return std::numeric_limits<double>::quiet_NaN();
-}
+// clang-format on
 
 #if P10_THREADED
 const void *const *Targets() {
