@@ -71,7 +71,11 @@ void TFDesigner::pressionado(TDocElemento *elemento, Qt::KeyboardModifiers mods)
     // new one under the pointer; the band tool makes no difference here.
     const bool campo = btnCampo->isChecked() || mnInserirCampo->isChecked();
     const bool texto = btnTexto->isChecked() || mnInserirTexto->isChecked();
+    // The keyboard goes to the surface's sink before the selection changes
+    // (the property box being left applies to what it was showing), so that
+    // the arrow keys move the pressed or new object.
     if (campo || texto) {
+        Editor->setFocus();
         colocaObjeto(elemento, campo, ponto, shift);
         return;
     }
@@ -95,7 +99,6 @@ void TFDesigner::colocaObjeto(TDocElemento *alvo, bool campo, QPoint ponto, bool
     else
         CriaObjetoSobreObjeto(m_doc, static_cast<TDocObjeto *>(alvo), campo, ponto.x(), ponto.y(),
                               shift);
-    Editor->setFocus();
     fimDeColocacao(campo ? btnCampo : btnTexto);
 }
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -268,6 +269,31 @@ TEST_F(Superficie, SelecaoMarcacaoEOrdemPeloMouseEMenus) {
     EXPECT_EQ(b->NumeroObjetos(), 0);
     EXPECT_TRUE(doc().Selection.isEmpty());
     EXPECT_TRUE(superficie()->WidgetBanda(b)->findChildren<TTexto *>().isEmpty());
+}
+
+TEST_F(Superficie, CaixaDoPainelValeParaQuemEstavaSelecionado) {
+    // A line typed into the panel and left by pressing the surface moves the
+    // object that was selected, not the band the press selects.
+    TDocBanda *b = NovaBanda();
+    ASSERT_NE(b, nullptr);
+    TDocObjeto *t = Coloca(b, QPoint(15, 5));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->Top, 1);
+    auto *linha = janela->findChild<QLineEdit *>(QStringLiteral("Ed_Linha"));
+    ASSERT_NE(linha, nullptr);
+    QTest::mouseClick(linha, Qt::LeftButton);
+    linha->selectAll();
+    QTest::keyClicks(linha, "3");
+    Pressiona(superficie()->WidgetBanda(b), QPoint(700, 100));
+    EXPECT_EQ(t->Top, 39);
+    EXPECT_EQ(doc().Lead(), b);
+
+    // Pressed again, the object has the keyboard: Right moves it one cell
+    // (from 21).
+    Pressiona(superficie()->WidgetObjeto(t), QPoint(3, 3));
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    EXPECT_EQ(t->Left, 31);
 }
 
 // A press of the text or field tool at (37, 50) of a band, with a print
