@@ -248,6 +248,11 @@ TEST_F(FolhasTest, InstrucoesSaoCriadasExcluidasERenomeadasEmTodasAsListas) {
     campo->CampoDb = QStringLiteral("NOME");
     Folha(gerais());
     Escolhe(gerais()->Cb_SqlDetalhe, "SQL1");
+    Escolhe(gerais()->cb_SqlGrupo, "SQL3");
+    // Delete leaves the choice empty.
+    QTest::keyClick(gerais()->cb_SqlGrupo, Qt::Key_Delete);
+    EXPECT_EQ(gerais()->cb_SqlGrupo->currentIndex(), -1);
+    EXPECT_EQ(doc.Config.SqlGrupo, "");
     Escolhe(gerais()->cb_SqlGrupo, "SQL1");
 
     // Renaming SQL1 to clientes (typed in lower case) reaches every list and
@@ -549,7 +554,10 @@ TEST_F(FolhasTest, TamanhoVerificadoAoSairDaPrimeiraFolha) {
         Folha(gerais());
         Digita(gerais()->Ed_LarguraRel, QString::number(c.largura));
         Digita(gerais()->Ed_AlturaRel, QString::number(c.altura));
-        dialogos.Responde({"OK"});
+        // (Armed only where a message is due: an armed answer outlives the
+        // test otherwise.)
+        if (!c.mensagem.isEmpty())
+            dialogos.Responde({"OK"});
         Folha(janela->SheetRel);
         if (c.mensagem.isEmpty()) {
             EXPECT_EQ(folhaAtual(), janela->SheetRel);
