@@ -7,6 +7,7 @@
 
 #include "base/regini.h"
 #include "designer/edicao_bandas.h"
+#include "designer/folha_sql.h"
 #include "designer/painel_objeto.h"
 #include "designer/superficie.h"
 #include "designer/tfdesigner.h"
@@ -474,8 +475,11 @@ TEST_F(PainelTest, CopiarEColarCampoLigado) {
     TDocObjeto *c = Objeto(b, 2, 3, 8, 2, true);
     Clica(c);
     // The field is bound through its two lists.
+    doc().NovaSql(QStringLiteral("SQL2"));
+    doc().NotificaSqls();
     Escolhe(painel->Cb_Sql, QStringLiteral("SQL1"));
     EXPECT_EQ(c->LigSql, "SQL1");
+    EXPECT_EQ(janela->SheetQuery->Atual(), "SQL1"); // in front on the SQL sheet
     EXPECT_EQ(painel->Cb_CampoDB->count(), 3);
     Escolhe(painel->Cb_CampoDB, QStringLiteral("NOME"));
     EXPECT_EQ(c->CampoDb, "NOME");
