@@ -327,8 +327,12 @@ TResultadoEdicao DefineLargura(TDocumento &doc, int valor) {
     if (!objetoLider(doc))
         return {};
     const int w = doc.LarguraSuperficie();
+    // Objects stand one pixel into their first cell (left = 1 + column
+    // start), so the room is counted from the column's start: an object of
+    // 10 columns at column 71 of 80 ends on the last column and keeps its
+    // width, as the column box and the arrow keys let it stand there.
     for (const TDocObjeto *o : lista)
-        if (valor < 1 || o->Left + valor * o->CharWidth > w)
+        if (valor < 1 || (o->Left - 1) + valor * o->CharWidth > w)
             return {false, MsgValorInvalido};
     for (TDocObjeto *o : lista) {
         // A counter's nines follow its own function, so that a plain text

@@ -292,8 +292,10 @@ TEST_F(PainelTest, ColunaLinhaAlturaELarguraComSuasVerificacoes) {
         // Two lines high on line 3 is taken although it reaches below the band.
         {normal, &P::Ed_Altura, "2", Saida::Enter, true, "2", &TDocObjeto::Height, 38},
         {normal, &P::Ed_Altura, "0", Saida::Enter, false, "2", &TDocObjeto::Height, 38},
+        // From column 71, 10 columns end on column 80; 11 do not fit.
         {normal, &P::Ed_Largura, "8", Saida::Tab, true, "8", &TDocObjeto::Width, 80},
-        {normal, &P::Ed_Largura, "10", Saida::Enter, false, "8", &TDocObjeto::Width, 80},
+        {normal, &P::Ed_Largura, "11", Saida::Enter, false, "8", &TDocObjeto::Width, 80},
+        {normal, &P::Ed_Largura, "10", Saida::Enter, true, "10", &TDocObjeto::Width, 100},
         // A band of 0 lines is taken.
         {b, &P::Ed_Altura, "0", Saida::Enter, true, "0", nullptr, 0},
     };
@@ -320,7 +322,7 @@ TEST_F(PainelTest, ColunaLinhaAlturaELarguraComSuasVerificacoes) {
     const auto ini = Salva();
     EXPECT_EQ(ini->ReadInteger(normal->Nome(), QStringLiteral("Colum"), 0), 701);
     EXPECT_EQ(ini->ReadInteger(normal->Nome(), QStringLiteral("Line"), 0), 39);
-    EXPECT_EQ(ini->ReadInteger(normal->Nome(), QStringLiteral("Width"), 0), 80);
+    EXPECT_EQ(ini->ReadInteger(normal->Nome(), QStringLiteral("Width"), 0), 100);
     EXPECT_EQ(ini->ReadInteger(expandido->Nome(), QStringLiteral("Colum"), 0), 601);
 }
 

@@ -184,7 +184,7 @@ TEST(Propriedades, CaixasNumericasComChecagemEMensagem) {
     } casos[] = {
         {DefineLinha, 3, true},     {DefineLinha, 4, false},   {DefineLinha, 0, false},
         {DefineColuna, 71, true},   {DefineColuna, 72, false}, {DefineColuna, 0, false},
-        {DefineLargura, 10, false}, {DefineLargura, 9, true},  {DefineAltura, 0, false},
+        {DefineLargura, 11, false}, {DefineLargura, 10, true}, {DefineAltura, 0, false},
         {DefineAltura, 2, true},
     };
     for (const Caso &k : casos) {
@@ -199,11 +199,12 @@ TEST(Propriedades, CaixasNumericasComChecagemEMensagem) {
         }
     }
     // Line 3, column 71, two lines high: below the band's bottom, accepted.
-    // Nine columns fit from column 71, ten would end one pixel past the
-    // surface (the left edge counts its own pixel).
+    // Ten columns from column 71 end on column 80, so the width box takes
+    // back the width the column box let the object have; eleven do not fit.
     EXPECT_EQ(t->Top, 39);
     EXPECT_EQ(t->Left, 701);
     EXPECT_EQ(t->Height, 38);
+    EXPECT_EQ(t->Width, 100);
     EXPECT_FALSE(DefineLargura(c.doc, 11)); // would end past column 80
 
     // "Expandido": 200 pixels fit up to column 31.
