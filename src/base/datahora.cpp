@@ -52,9 +52,14 @@ bool DecompoeDataHora(double valor, TPartesDataHora &partes) {
     if (!std::isfinite(valor) || valor < DataHoraMinima - 1 || valor > DataHoraMaxima + 1)
         return false;
     // The integer part is the day; the fraction, whatever the sign, the time.
-    double inteiro = std::trunc(valor);
-    long long dia = static_cast<long long>(inteiro);
-    long long ms = std::llround(std::fabs(valor - inteiro) * static_cast<double>(MsPorDia));
+    // Within the range both are exact in integer arithmetic: the cast
+    // truncates toward zero, and the milliseconds round half away from zero.
+    long long dia = static_cast<long long>(valor);
+    const double inteiro = static_cast<double>(dia);
+    const double emMs = std::fabs(valor - inteiro) * static_cast<double>(MsPorDia);
+    long long ms = static_cast<long long>(emMs);
+    if (emMs - static_cast<double>(ms) >= 0.5)
+        ++ms;
     if (ms >= MsPorDia) {
         // Rounding reached the next day, counted away from the origin.
         ms -= MsPorDia;
@@ -390,6 +395,13 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
 namespace {
 // Writes v with at least `digitos` digits at o; returns the end.
 char16_t *numeroEm(char16_t *o, int v, int digitos) {
+    // Days, months, hours, minutes and seconds have one or two digits.
+    if (v >= 0 && v < 100 && digitos <= 2) {
+        if (v >= 10 || digitos == 2)
+            *o++ = static_cast<char16_t>(u'0' + v / 10);
+        *o++ = static_cast<char16_t>(u'0' + v % 10);
+        return o;
+    }
     char16_t buf[12];
     int n = 0;
     unsigned u = static_cast<unsigned>(v < 0 ? -v : v);

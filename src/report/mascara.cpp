@@ -34,6 +34,12 @@ void tiraZeros(TDigitosDecimais &d) {
 
 using u128 = unsigned __int128;
 
+// The digits of 0..99, two by two.
+constexpr char Pares[] = "00010203040506070809101112131415161718192021222324"
+                         "25262728293031323334353637383940414243444546474849"
+                         "50515253545556575859606162636465666768697071727374"
+                         "75767778798081828384858687888990919293949596979899";
+
 constexpr int MaiorPotencia = 22; // 10^22 * 2^53 still fits in 128 bits
 constexpr auto Potencias10 = [] {
     std::array<u128, MaiorPotencia + 1> p{};
@@ -91,10 +97,6 @@ bool decimal18Inteiro(double v, TDigitosDecimais &d) {
             ++x;
         }
         // Two digits at a time (18 is even).
-        static constexpr char Pares[] = "00010203040506070809101112131415161718192021222324"
-                                        "25262728293031323334353637383940414243444546474849"
-                                        "50515253545556575859606162636465666768697071727374"
-                                        "75767778798081828384858687888990919293949596979899";
         auto u = static_cast<std::uint64_t>(inteiro);
         for (int i = Precisao - 2; i >= 0; i -= 2) {
             const auto par = static_cast<unsigned>(u % 100);
@@ -403,6 +405,7 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
         }
         ++i; // past the ";"
     }
+    m_umaLinha = !m_textos.contains(QLatin1Char('\r')) && !m_textos.contains(QLatin1Char('\n'));
 }
 
 void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, bool menos,
@@ -521,8 +524,17 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
     // significant first at the end of the buffer.
     char inteiros[24];
     char *d = inteiros + sizeof inteiros;
-    for (std::uint64_t v = unidades / potencia; v > 0; v /= 10)
-        *--d = static_cast<char>('0' + v % 10);
+    std::uint64_t v = unidades / potencia;
+    for (; v >= 100; v /= 100) {
+        d -= 2;
+        std::memcpy(d, Pares + 2 * (v % 100), 2);
+    }
+    if (v >= 10) {
+        d -= 2;
+        std::memcpy(d, Pares + 2 * v, 2);
+    } else if (v > 0) {
+        *--d = static_cast<char>('0' + v);
+    }
     while (inteiros + sizeof inteiros - d < s.primeiroZero)
         *--d = '0';
     const auto total = static_cast<int>(inteiros + sizeof inteiros - d);
@@ -539,13 +551,16 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
 
     if (s.casas > 0) {
         char decimais[20];
-        std::uint64_t f = unidades % potencia;
-        int significativas = 0;
-        for (int k = s.casas - 1; k >= 0; --k, f /= 10) {
-            decimais[k] = static_cast<char>('0' + f % 10);
-            if (significativas == 0 && decimais[k] != '0')
-                significativas = k + 1;
-        }
+        const std::uint64_t fracao = unidades % potencia;
+        std::uint64_t f = fracao;
+        int k = s.casas;
+        for (; k >= 2; k -= 2, f /= 100)
+            std::memcpy(decimais + k - 2, Pares + 2 * (f % 100), 2);
+        if (k == 1)
+            decimais[0] = static_cast<char>('0' + f);
+        int significativas = fracao == 0 ? 0 : s.casas;
+        while (significativas > 0 && decimais[significativas - 1] == '0')
+            --significativas;
         const int impressas = std::max(significativas, -s.ultimoZero);
         if (impressas > 0) {
             *o++ = config.SeparadorDecimal.unicode();

@@ -32,6 +32,9 @@ public:
     // The same text by the general route alone, without the integer shortcut
     // that the usual fixed-point pictures take; the two must always agree.
     void FormataSemAtalho(double valor, const TConfigRegional &config, QString &saida) const;
+    // No literal text of the picture breaks a line, so neither does what it
+    // prints (the locale's separators aside).
+    bool UmaLinha() const { return m_umaLinha; }
 
     // What is printed in place of a digit position, a literal text or an
     // exponent, in picture order.
@@ -71,6 +74,7 @@ private:
     QString m_picture;
     QString m_textos;
     Secao m_secoes[3];
+    bool m_umaLinha = true;
 };
 
 // The numeric picture applied to a number.  NaN and infinities print "NAN",

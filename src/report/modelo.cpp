@@ -201,12 +201,6 @@ TRelCampo &TRelBanda::NovoCampo(const QString &nome) {
     return *m_campos.back();
 }
 
-TRelTexto &TRelBanda::Textos(int i) const {
-    return itemDaLista(m_textos, i);
-}
-TRelCampo &TRelBanda::Campos(int i) const {
-    return itemDaLista(m_campos, i);
-}
 TRelTexto *TRelBanda::ProcuraTexto(QStringView nome) const {
     return procuraPorNome(m_textos, nome);
 }
@@ -265,10 +259,12 @@ TRelBanda &TRegRel::NovaBanda(int tipo, int grupo) {
     if (ProcuraBanda(tipo, grupo))
         GeraErro(QStringLiteral("Banda já Existe!"));
     m_bandas.push_back(std::make_unique<TRelBanda>(*this, static_cast<std::uint8_t>(tipo)));
+    m_bandasExecucaoValidas = false;
     return *m_bandas.back();
 }
 
 void TRegRel::RemoveBanda(TRelBanda *banda) {
+    m_bandasExecucaoValidas = false;
     removeDaLista(m_bandas, banda);
 }
 
@@ -347,6 +343,7 @@ TExpressaoBase &TRegRel::Expressoes(int i) const {
 
 void TRegRel::LimpaRelatorio() {
     // Bands first: their texts take their expressions off m_expressoes.
+    m_bandasExecucaoValidas = false;
     while (!m_bandas.empty())
         m_bandas.pop_back();
     UltimaBandaRecusada = nullptr;

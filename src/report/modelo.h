@@ -230,8 +230,16 @@ public:
 
     int NumeroTextos() const { return static_cast<int>(m_textos.size()); }
     int NumeroCampos() const { return static_cast<int>(m_campos.size()); }
-    TRelTexto &Textos(int i) const;
-    TRelCampo &Campos(int i) const;
+    TRelTexto &Textos(int i) const {
+        if (i < 0 || size_t(i) >= m_textos.size())
+            ErroIndiceLista(i);
+        return *m_textos[size_t(i)];
+    }
+    TRelCampo &Campos(int i) const {
+        if (i < 0 || size_t(i) >= m_campos.size())
+            ErroIndiceLista(i);
+        return *m_campos[size_t(i)];
+    }
     TRelTexto *ProcuraTexto(QStringView nome) const;
     TRelCampo *ProcuraCampo(QStringView nome) const;
     // Destroys the object and removes it from its list.
@@ -461,6 +469,10 @@ private:
 
     void corpoPagina();
     QVariant valorDetalhe(int nivel);
+    TSpeedField *campoDetalhe(int nivel);
+    bool mesmoGrupo(int nivel);
+    void guardaValorGrupo(int nivel);
+    TRelBanda *banda(int tipo, int grupo) const;
     TRelSql &sqlDetalhe() const;
     TDatasetsAdapter &fonteDetalhe() const;
     void posicionaGrupo();
@@ -475,9 +487,18 @@ private:
     bool m_ativo = false;
     std::unique_ptr<TArquivoPaginas> m_paginas;
     std::vector<TSpeedField *> m_camposGrupoDetalhe; // detail fields of the group levels
-    int m_linhaContada = 0;                          // detail row counted last
-    int m_alturaRodapesFixos = -1;                   // lines kept for ImpMudaPg footers; -1 unknown
-    std::vector<std::vector<qintptr>> m_situacoes;   // run state at the end of the last pages
+    // The raw values of the group fields when their headers were printed:
+    // a row whose value is the same, byte for byte, is in the same group
+    // without a variant being built (see mesmoGrupo).
+    std::vector<TValorBruto> m_brutosGrupo;
+    std::vector<char> m_brutosGrupoValidos;
+    // The bands of every kind without a group level, looked up when a run
+    // starts (bands do not change during a run); unused while not valid.
+    TRelBanda *m_bandasExecucao[8] = {};
+    bool m_bandasExecucaoValidas = false;
+    int m_linhaContada = 0;                        // detail row counted last
+    int m_alturaRodapesFixos = -1;                 // lines kept for ImpMudaPg footers; -1 unknown
+    std::vector<std::vector<qintptr>> m_situacoes; // run state at the end of the last pages
 
     QString m_relatorio;
     bool m_carregando = false;

@@ -73,6 +73,12 @@ void TRegRel::IniciaExecucao() {
     UltimaBandaRecusada = nullptr;
     QuebraAtiva = true;
     m_camposGrupoDetalhe.assign(CamposGrupo.size(), nullptr);
+    m_brutosGrupo.assign(CamposGrupo.size(), TValorBruto());
+    m_brutosGrupoValidos.assign(CamposGrupo.size(), false);
+    m_bandasExecucaoValidas = false;
+    for (int tipo = 0; tipo < 8; ++tipo)
+        m_bandasExecucao[tipo] = ProcuraBanda(tipo, -1);
+    m_bandasExecucaoValidas = true;
     m_linhaContada = 0;
     m_situacoes.clear();
     // Bands do not change during a run: the room kept for the running
@@ -95,17 +101,82 @@ void TRegRel::IniciaExecucao() {
     m_paginas->Cria(cab);
 }
 
-QVariant TRegRel::valorDetalhe(int nivel) {
+TSpeedField *TRegRel::campoDetalhe(int nivel) {
     TDatasetsAdapter &det = fonteDetalhe();
     TSpeedField *&campo = m_camposGrupoDetalhe[size_t(nivel)];
     if (campo && det.EhSpeed())
-        return campo->AsVariant();
+        return campo;
     // Fields of a query stay put until it is opened again; a framework
     // dataset's wrapper is re-pointed at every lookup.
     TSpeedField *c = det.FieldByName(CamposGrupo[size_t(nivel)].Nome);
     if (det.EhSpeed())
         campo = c;
-    return c->AsVariant();
+    return c;
+}
+
+QVariant TRegRel::valorDetalhe(int nivel) {
+    return campoDetalhe(nivel)->AsVariant();
+}
+
+namespace {
+// Whether two raw values of a column of that type are sure to read as equal
+// variants: the same integer, text bytes or non-NaN number, where the
+// reading is a plain conversion whose equality holds for equal inputs.
+bool mesmoBruto(const TValorBruto &a, const TValorBruto &b, TFieldType tipo) {
+    if (a.tipo != b.tipo)
+        return false;
+    switch (tipo) {
+    case ftInteger:
+    case ftSmallint:
+    case ftWord:
+    case ftLargeint:
+        return a.tipo == TValorBruto::Nulo ||
+               (a.tipo == TValorBruto::Inteiro && a.inteiro == b.inteiro);
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd:
+        return a.tipo == TValorBruto::Nulo ||
+               (a.tipo == TValorBruto::Inteiro && a.inteiro == b.inteiro) ||
+               (a.tipo == TValorBruto::Real && a.real == b.real); // NaN never equals
+    case ftString:
+    case ftMemo:
+    case ftUnknown:
+        return a.tipo == TValorBruto::Nulo ||
+               (a.tipo == TValorBruto::Inteiro && a.inteiro == b.inteiro) ||
+               (a.tipo == TValorBruto::Texto && a.texto == b.texto);
+    default:
+        return a.tipo == TValorBruto::Nulo;
+    }
+}
+} // namespace
+
+// The group field has the value it had at its header.  Rows of one group
+// mostly repeat the very same raw value, which is compared as it is; any
+// other case compares the variants, two Nulls equal and a Null different
+// from any value.
+bool TRegRel::mesmoGrupo(int nivel) {
+    TSpeedField *campo = campoDetalhe(nivel);
+    const TValorBruto *bruto = campo->Bruto();
+    if (bruto && m_brutosGrupoValidos[size_t(nivel)] &&
+        mesmoBruto(*bruto, m_brutosGrupo[size_t(nivel)], campo->DataType()))
+        return true;
+    return mesmoValor(campo->AsVariant(), CamposGrupo[size_t(nivel)].UltimoValor);
+}
+
+void TRegRel::guardaValorGrupo(int nivel) {
+    TSpeedField *campo = campoDetalhe(nivel);
+    CamposGrupo[size_t(nivel)].UltimoValor = campo->AsVariant();
+    const TValorBruto *bruto = campo->Bruto();
+    m_brutosGrupoValidos[size_t(nivel)] = bruto != nullptr;
+    if (bruto)
+        m_brutosGrupo[size_t(nivel)] = *bruto;
+}
+
+TRelBanda *TRegRel::banda(int tipo, int grupo) const {
+    if (grupo == -1 && m_bandasExecucaoValidas && tipo >= 0 && tipo < 8)
+        return m_bandasExecucao[tipo];
+    return ProcuraBanda(tipo, grupo);
 }
 
 void TRegRel::GeraPagina() {
@@ -230,27 +301,32 @@ void TRegRel::corpoPagina() {
                             e->Habilitada = true;
                     return;
                 }
-                g.UltimoValor = valorDetalhe(i);
+                guardaValorGrupo(i);
                 g.Fechado = false;
             }
         }
 
         // Group changes: the first level whose value changed, and every
         // open level inside it.
+        bool algumMudou = false;
         for (int i = 2; i < niveis; ++i) {
             TCampoGrupo &g = CamposGrupo[size_t(i)];
-            if (!mesmoValor(valorDetalhe(i), g.UltimoValor)) {
+            if (!mesmoGrupo(i)) {
                 g.Mudou = true;
                 for (int j = i + 1; j < niveis; ++j)
                     CamposGrupo[size_t(j)].Mudou = !CamposGrupo[size_t(j)].Fechado;
+                algumMudou = true;
                 break;
             }
             g.Mudou = false;
         }
 
         // Group footers, innermost first, with the previous row's values.
-        det.Prior();
-        if (!det.Bof()) {
+        // Without a change there is none to place, and the step back and
+        // forth would leave the position where it is.
+        if (algumMudou)
+            det.Prior();
+        if (algumMudou && !det.Bof()) {
             bool fimPagina = false;
             for (int n = niveis - 1; n >= 2; --n) {
                 TCampoGrupo &g = CamposGrupo[size_t(n)];
@@ -334,7 +410,7 @@ int TRegRel::alturaRodapesFixos() const {
 }
 
 bool TRegRel::ImprimeBanda(int tipo, int grupo) {
-    TRelBanda *b = ProcuraBanda(tipo, grupo);
+    TRelBanda *b = banda(tipo, grupo);
     if (!b)
         return true;
 
@@ -362,7 +438,7 @@ bool TRegRel::ImprimeBanda(int tipo, int grupo) {
         }
     }
 
-    const TRelBanda *rodape = ProcuraBanda(tbBaixoPagina, -1);
+    const TRelBanda *rodape = banda(tbBaixoPagina, -1);
     if (tipo == tbBaixoPagina && (BaixoRodape || SumarioRodape)) {
         LinhaAtual = Altura - b->Altura + 1;
     } else {
@@ -397,7 +473,7 @@ bool TRegRel::ImprimeBanda(int tipo, int grupo) {
 }
 
 bool TRegRel::CabeNaPagina(int tipo, int grupo) {
-    const TRelBanda *b = ProcuraBanda(tipo, grupo);
+    const TRelBanda *b = banda(tipo, grupo);
     if (!b || b->MudaPagina)
         return true;
     if (tipo == tbBaixoPagina && (BaixoRodape || SumarioRodape))
@@ -407,7 +483,7 @@ bool TRegRel::CabeNaPagina(int tipo, int grupo) {
     qint64 fim = qint64(LinhaAtual) + b->Altura;
     if (tipo != tbBaixoPagina)
         fim += alturaRodapesFixos();
-    const TRelBanda *rodape = ProcuraBanda(tbBaixoPagina, -1);
+    const TRelBanda *rodape = banda(tbBaixoPagina, -1);
     if (tipo != tbBaixoPagina && rodape)
         fim += rodape->Altura;
     if (tipo == tbCabecalhoColuna)

@@ -165,6 +165,12 @@ QString JuntaLinhasRegistro(const QStringList &linhas) {
 
 namespace {
 void VerificaCabeca(const TRegistroTexto &r) {
+    // One test for the usual record, whose numbers are all in range.
+    constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
+    if (static_cast<unsigned>(r.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
+        static_cast<unsigned>(r.Alinhamento) <= 2u && static_cast<unsigned>(r.Linha) <= Maximo &&
+        static_cast<unsigned>(r.Coluna) <= Maximo)
+        return;
     if (r.TipoImpressao < 0 || r.TipoImpressao >= NumeroTiposImpressao)
         GeraErro(QStringLiteral("Tipo de impressão inválido no registro de página: %1")
                      .arg(r.TipoImpressao));
@@ -234,6 +240,8 @@ qsizetype EscreveRegistro(const TRegistroTexto &r, const QStringList &linhas, qs
 }
 
 qsizetype TamanhoLinhas(const QStringList &linhas) {
+    if (linhas.size() == 1)
+        return linhas.front().size() + 2;
     qsizetype n = 0;
     for (const QString &l : linhas)
         n += l.size() + 2;
@@ -420,6 +428,8 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStrin
 }
 
 void TArquivoPaginas::verificaGravacao() const {
+    if (m_escrita && Aberto())
+        return;
     VerificaAberto();
     if (!m_escrita)
         GeraErro(QStringLiteral("Arquivo de paginas de relatório aberto só para leitura"));

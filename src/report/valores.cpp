@@ -3,6 +3,7 @@
 #include "base/datahora.h"
 #include "base/regional.h"
 #include "data/adapter.h"
+#include "data/valor.h"
 #include "report/mascara.h"
 
 #include <algorithm>
@@ -92,7 +93,9 @@ void escreveInteiro(std::int64_t v, QString &saida) {
 }
 } // namespace
 
-void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
+namespace {
+void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegional &config,
+                QString &saida) {
     TSpeedField *f = colunaDe(relatorio, campo);
     const QString &m = campo.Mascara();
     const TFieldType tipo = f->DataType();
@@ -110,7 +113,6 @@ void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
         return;
     }
 
-    const TConfigRegional &config = ConfigRegional();
     if (f->FieldKind() == fkAggregate) {
         const QVariant v = f->AsVariant();
         pictureNumerica(campo).Formata(v.isNull() ? 0.0 : v.toDouble(), config, saida);
@@ -145,13 +147,19 @@ void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
         if (bruto ? bruto->tipo == TValorBruto::Nulo : f->IsNull())
             saida.resize(0);
         else
-            pictureData(campo).Formata(f->AsDateTime(), config, saida);
+            pictureData(campo).Formata(bruto ? ValorComoDataHora(*bruto, tipo) : f->AsDateTime(),
+                                       config, saida);
         return;
     default:
         // Integer columns (and every other type) print as the data layer
         // shows them; the mask does not apply.
         saida = f->DisplayText();
     }
+}
+} // namespace
+
+void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
+    valorCampo(relatorio, campo, ConfigRegional(), saida);
 }
 
 QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
@@ -169,15 +177,56 @@ bool linhaUnica(const QString &s) {
 }
 } // namespace
 
+namespace {
+// Formats the value straight into linha when it is sure to be one line (an
+// integer column, or a number under a picture whose texts break no line),
+// and says so; otherwise leaves linha alone and returns false.
+bool formataUmaLinha(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegional &config,
+                     bool separadoresSimples, QString &linha) {
+    TSpeedField *f = colunaDe(relatorio, campo);
+    const TValorBruto *bruto = f->Bruto();
+    if (!bruto)
+        return false;
+    const TFieldType tipo = f->DataType();
+    if (bruto->tipo == TValorBruto::Inteiro && tipoInteiro(tipo)) {
+        escreveInteiro(bruto->inteiro, linha);
+        return true;
+    }
+    if (!separadoresSimples || campo.Mascara().isEmpty() || bruto->tipo != TValorBruto::Real ||
+        !(tipo == ftFloat || tipo == ftCurrency || tipo == ftBCD || tipo == ftFMTBcd))
+        return false;
+    const TPictureNumerica &picture = pictureNumerica(campo);
+    if (!picture.UmaLinha())
+        return false;
+    picture.Formata(bruto->real, config, linha);
+    return true;
+}
+
+bool quebraLinha(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+} // namespace
+
 void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
-    // Every value is formatted into one scratch buffer and a one-line value
-    // copied over the field's line (which is what DefineTexto would make the
-    // text): both keep their storage from row to row, so a field printed row
-    // after row allocates nothing.
+    // A value is formatted into the field's line when it is sure to be one
+    // line, else into one scratch buffer, a one-line value then copied over
+    // the field's line (which is what DefineTexto would make the text): both
+    // keep their storage from row to row, so a field printed row after row
+    // allocates nothing.
     thread_local QString valor;
+    const TConfigRegional &config = ConfigRegional();
+    const bool separadoresSimples =
+        !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar);
     for (int i = 0; i < banda.NumeroCampos(); ++i) {
         TRelCampo &campo = banda.Campos(i);
-        ValorCampo(relatorio, campo, valor);
+        // Numbers usually go straight into the field's line.
+        if (campo.Texto().size() == 1 &&
+            formataUmaLinha(relatorio, campo, config, separadoresSimples, campo.Texto()[0])) {
+            if (campo.Texto()[0].isEmpty())
+                campo.DefineTexto(QString());
+            continue;
+        }
+        valorCampo(relatorio, campo, config, valor);
         QStringList &texto = campo.Texto();
         if (texto.size() == 1 && linhaUnica(valor)) {
             QString &linha = texto[0];

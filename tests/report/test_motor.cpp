@@ -137,6 +137,33 @@ TEST_F(MotorTest, DoisNiveisDeGrupoComTotais) {
                       "12 3 1 3 1 0 d1", "13 10 1 4 1 0 8", "13 1 1 3 1 0 B", "14 10 1 4 1 0 15"}));
 }
 
+// Rows are in one group while their group field reads as the same value:
+// Nulls together, and an integer 1 with a real 1.0 (a column typed by its
+// first value, here a real).
+TEST_F(MotorTest, GrupoDeNulosEDeNumerosIguais) {
+    TRelTeste r;
+    r.CamposGrupo = QStringLiteral("K");
+    r.Sql(QStringLiteral("D"),
+          QStringLiteral("select k, v from (select null as k, 1 as v union all select null, 2"
+                         " union all select 1.0, 4 union all select 1, 8"
+                         " union all select 2.5, 16 union all select 2.5, 32)"),
+          {QStringLiteral("K"), QStringLiteral("V")});
+    r.Banda(QStringLiteral("Cabeçalho de Grupo/K"), 1)
+        .Campo(QStringLiteral("HK"), 1, 1, 4, QStringLiteral("K"));
+    r.Banda(QStringLiteral("Detalhe"), 1)
+        .Campo(QStringLiteral("V"), 1, 3, 4, QStringLiteral("V"), QStringLiteral("Direita"));
+    r.Banda(QStringLiteral("Baixo de Grupo/K"), 1)
+        .Texto(QStringLiteral("TK"), 1, 10, 4, QString(), 6, QStringLiteral("SUM(V)"));
+    auto rel = amb.Motor();
+    amb.Abre(*rel, r);
+    rel->GeraTodas();
+    ASSERT_EQ(rel->NumeroPaginas(), 1);
+    EXPECT_EQ(Pagina(*rel->Paginas(), 1),
+              (Linhas{"0 1 1 4 1 0 ", "1 3 1 4 1 1 1", "2 3 1 4 1 1 2", "3 10 1 4 1 0 3",
+                      "4 1 1 4 1 0 1", "5 3 1 4 1 1 4", "6 3 1 4 1 1 8", "7 10 1 4 1 0 12",
+                      "8 1 1 4 1 0 2.5", "9 3 1 4 1 1 16", "10 3 1 4 1 1 32", "11 10 1 4 1 0 48"}));
+}
+
 // A group footer that does not fit ends the page; the next page starts with
 // it (after the page header, no group header repeated before it).
 TEST_F(MotorTest, BaixoDeGrupoQueNaoCabe) {
