@@ -1,6 +1,9 @@
 // Compiles and evaluates arbitrary text as a formula over two variables.  A
 // compile error must be one of the parser's, an evaluation error one of its
 // evaluation errors, and a value a finite number; anything else is a finding.
+// The value must also be the one the operation list gives when its records'
+// functions are called one by one in list order, and an evaluation must fail
+// exactly when that walk meets an error or a result that is not a number.
 #include "expr/parser10.h"
 
 #include <cmath>
@@ -8,6 +11,26 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+
+namespace {
+
+// The list walked record by record; false on an error or a bad result.
+bool PelaLista(const TCustomParser &parser, double &valor) {
+    const auto &ops = parser.Operations();
+    try {
+        for (const TOperationRec &op : ops) {
+            op.Func(op);
+            if (!std::isfinite(*op.Dest))
+                return false;
+        }
+    } catch (const EMathEvalError &) {
+        return false;
+    }
+    valor = ops.empty() ? 0.0 : *ops.back().Dest + 0.0;
+    return true;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 64 * 1024)
@@ -21,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     parser.DefineVariable("X", &x);
     parser.DefineVariable("Y", &y);
     parser.SetPascalNumberformat(!(escolha & 0x80));
-    TCustomParser::SeedRandom(escolha);
     try {
         parser.SetExpression(texto);
     } catch (const EMathParserError &) {
@@ -30,11 +52,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     for (int i = 0; i < 2; ++i) {
+        TCustomParser::SeedRandom(escolha + i);
+        double esperado = 0;
+        const bool ok = PelaLista(parser, esperado);
+        TCustomParser::SeedRandom(escolha + i);
         try {
             const double v = parser.Value();
-            if (!std::isfinite(v))
+            if (!std::isfinite(v) || !ok || std::memcmp(&v, &esperado, sizeof v) != 0)
                 std::abort();
         } catch (const EMathEvalError &) {
+            if (ok)
+                std::abort();
         }
         x = -x * 3;
     }
