@@ -50,14 +50,24 @@ QString SubstituirTexto(const QString &t, const QString &a, const QString &b) {
         return r.replace(a, b);
     }
     // No occurrence lies before the one just replaced, so a new one can only
-    // begin within the last a.size() - 1 characters before it.  Replacing
-    // each occurrence once takes at most one step per character; far more
-    // steps than that mean the pieces keep making new occurrences.
-    const qsizetype limite = 4 * t.size() + 1024;
+    // begin within the last a.size() - 1 characters before it.
+    //
+    // Pieces that keep making new occurrences are caught by what they cost,
+    // not by a count of steps: a replacement that ends may take many steps
+    // ("ba" by "ab" sorts the text, one swap at a time).  The text may not
+    // grow far beyond what replacing every occurrence once could make, the
+    // steps may not exceed the square of its length (every pair of
+    // characters swapped), and the work may not go on for seconds.
+    const qsizetype teto =
+        16 * (t.size() + (t.size() / a.size() + 1) * std::max(b.size(), a.size())) + 1024;
+    QElapsedTimer relogio;
+    relogio.start();
     QString r = t;
     qsizetype passos = 0;
     for (qsizetype desde = 0, p; (p = r.indexOf(a, desde)) >= 0;) {
-        if (++passos > limite)
+        ++passos;
+        if (r.size() > teto || passos > r.size() * r.size() + 1024 ||
+            ((passos & 1023) == 0 && relogio.elapsed() > 5000))
             GeraErro(QStringLiteral("A substituição de \"%1\" por \"%2\" não termina.").arg(a, b));
         r.replace(p, a.size(), b);
         desde = std::max<qsizetype>(0, p - a.size() + 1);

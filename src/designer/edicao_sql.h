@@ -35,8 +35,9 @@ bool ExcluiInstrucao(TDocumento &doc, const QString &nome,
 // are replaced again ("ab" by "a" in "aabb" gives "aa").  An empty a changes
 // nothing.  Unlike the toolbox's SubstituiTodos, which stops quietly at a
 // size bound and returns what it reached, a replacement that would never end
-// raises an error after a few steps per character: the author's SQL must
+// (or grow the text without bound) raises an error: the author's SQL must
 // never be replaced by a runaway text, nor the designer freeze on the way.
+// One that ends, however many steps it takes, gives its result.
 QString SubstituirTexto(const QString &t, const QString &a, const QString &b);
 // "Substituir" on the named instruction's text: only when the two texts
 // differ.  True when the text was set again (the document is then modified).

@@ -97,10 +97,20 @@ TEST(EdicaoSql, SubstituirTodos) {
             SubstituirTexto(QString::fromUtf8(c.t), QString::fromUtf8(c.a), QString::fromUtf8(c.b)),
             QString::fromUtf8(c.r))
             << c.t << " " << c.a << " " << c.b;
-    // "ab" by "bbaa" makes new occurrences for ever: stopped.
+    // "ab" by "bbaa" makes new occurrences for ever, "ba" by "aab" doubles
+    // the a's for every b: stopped.
     EXPECT_THROW(
         SubstituirTexto(QStringLiteral("aab"), QStringLiteral("ab"), QStringLiteral("bbaa")),
         EErro);
+    EXPECT_THROW(
+        SubstituirTexto(QString(30, u'b') + u'a', QStringLiteral("ba"), QStringLiteral("aab")),
+        EErro);
+    // "ba" by "ab" ends, after one swap per pair: the text comes out sorted.
+    for (int k : {3, 100, 400})
+        EXPECT_EQ(SubstituirTexto(QString(k, u'b') + QString(k, u'a'), QStringLiteral("ba"),
+                                  QStringLiteral("ab")),
+                  QString(k, u'a') + QString(k, u'b'))
+            << k;
 
     TDocumento doc;
     TDocSql *s = NovaInstrucao(doc);
