@@ -321,6 +321,15 @@ QString FormataRealGeral(double valor) {
 }
 
 bool IsoParaDataHora(const char *s, qsizetype n, double &valor) {
+    // The usual DATE column, "yyyy-mm-dd" and nothing more, read at once.
+    auto digito = [s](int i) { return static_cast<unsigned>(s[i] - '0') < 10u; };
+    auto valorDe = [s](int i) { return s[i] - '0'; };
+    if (n == 10 && s[4] == '-' && s[7] == '-' && digito(0) && digito(1) && digito(2) && digito(3) &&
+        digito(5) && digito(6) && digito(8) && digito(9)) {
+        valor = CompoeDataHora(valorDe(0) * 1000 + valorDe(1) * 100 + valorDe(2) * 10 + valorDe(3),
+                               valorDe(5) * 10 + valorDe(6), valorDe(8) * 10 + valorDe(9));
+        return !std::isnan(valor);
+    }
     auto num = [&](qsizetype &i, int digitos, int &saida) {
         if (i + digitos > n)
             return false;

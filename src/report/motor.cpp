@@ -521,7 +521,11 @@ void TRegRel::gravaObjeto(TRelObj &objeto) {
     r.Coluna = objeto.Coluna();
     r.Alinhamento = objeto.Alinhamento();
     // Every line followed by CR LF, encoded from the lines themselves.
-    m_paginas->GravaRegistro(r, objeto.Texto());
+    const QStringList &texto = objeto.Texto();
+    if (texto.size() == 1)
+        m_paginas->GravaLinha(r, texto.front());
+    else
+        m_paginas->GravaRegistro(r, texto);
 }
 
 void TRegRel::GeraAtePagina(int n) {

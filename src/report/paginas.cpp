@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -28,8 +30,12 @@ constexpr qsizetype kCapacidadeBuffer = kBuffer + TamanhoCabecaRegistro + Maximo
 constexpr std::uint64_t kMaximoArquivo = 0xFFFFFFFFull;
 
 void Poe16(char *p, std::uint16_t v) {
-    p[0] = static_cast<char>(v & 0xFF);
-    p[1] = static_cast<char>(v >> 8);
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(p, &v, 2);
+    } else {
+        p[0] = static_cast<char>(v & 0xFF);
+        p[1] = static_cast<char>(v >> 8);
+    }
 }
 void Poe32(char *p, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -425,6 +431,41 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStrin
     verificaGravacao();
     VerificaCabeca(registro);
     fechaRegistro(EscreveRegistro(registro, linhas, n, abreRegistro(TamanhoCabecaRegistro + n)));
+}
+
+void TArquivoPaginas::GravaLinha(const TRegistroTexto &registro, QStringView linha) {
+    const qsizetype n = linha.size() + 2;
+    constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
+    const bool comum =
+        n <= MaximoCampoRegistro && m_escrita && Aberto() &&
+        static_cast<unsigned>(registro.TipoImpressao) <
+            static_cast<unsigned>(NumeroTiposImpressao) &&
+        static_cast<unsigned>(registro.Alinhamento) <= 2u &&
+        static_cast<unsigned>(registro.Linha) <= Maximo &&
+        static_cast<unsigned>(registro.Coluna) <= Maximo &&
+        m_fimPaginas + static_cast<std::uint64_t>(TamanhoCabecaRegistro + n) <= kMaximoArquivo;
+    if (!comum)
+        return GravaRegistro(registro, QStringList{linha.toString()});
+    char *t = EscreveCabeca(registro, n, m_buf.get() + m_usados);
+    const char16_t *c = linha.utf16();
+    const qsizetype tamanho = n - 2;
+    qsizetype i = 0;
+    // ASCII four characters at a time, each the same byte.
+    for (; i + 4 <= tamanho; i += 4) {
+        std::uint64_t q;
+        std::memcpy(&q, c + i, sizeof q);
+        if (q & 0xFF80FF80FF80FF80ull)
+            break;
+        t[i] = static_cast<char>(c[i]);
+        t[i + 1] = static_cast<char>(c[i + 1]);
+        t[i + 2] = static_cast<char>(c[i + 2]);
+        t[i + 3] = static_cast<char>(c[i + 3]);
+    }
+    for (; i < tamanho; ++i)
+        t[i] = c[i] < 0x80 ? static_cast<char>(c[i]) : CaractereParaAnsi(QChar(c[i]));
+    t[n - 2] = '\r';
+    t[n - 1] = '\n';
+    fechaRegistro(TamanhoCabecaRegistro + n);
 }
 
 void TArquivoPaginas::verificaGravacao() const {

@@ -14,6 +14,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <memory>
 
@@ -122,6 +123,9 @@ public:
     // The same with the text given as lines (registro.Texto is not read):
     // the bytes are those of JuntaLinhasRegistro(linhas).
     void GravaRegistro(const TRegistroTexto &registro, const QStringList &linhas);
+    // The same for a text of one line (registro.Texto is not read): the
+    // record of nearly every field, appended without building anything.
+    void GravaLinha(const TRegistroTexto &registro, QStringView linha);
 
     int NumeroPaginas();
     std::uint64_t TamanhoPaginas();

@@ -215,6 +215,41 @@ TEST_F(PaginasTest, ValoresForaDe16Bits) {
     EXPECT_EQ(paginas.TamanhoPaginas(), antes); // nothing half-written
 }
 
+// A one-line text written through GravaLinha gives the bytes GravaRegistro
+// gives for it, and the same refusals.
+TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
+    const QString linhas[] = {QString(),
+                              QStringLiteral("abc"),
+                              QStringLiteral("1.234,50"),
+                              QStringLiteral("Produto número 7 — €"),
+                              QStringLiteral("çãõ\u4e2d abcd efgh"),
+                              QString(70000, QLatin1Char('x'))};
+    QTemporaryDir a, b;
+    TArquivoPaginas porLinha(a.path()), porLista(b.path());
+    porLinha.Cria({});
+    porLista.Cria({});
+    porLinha.MarcaInicioPagina();
+    porLista.MarcaInicioPagina();
+    int linha = 0;
+    for (const QString &l : linhas) {
+        TRegistroTexto r = Texto(QString(), linha++, 3, 12);
+        r.Alinhamento = 1;
+        porLinha.GravaLinha(r, l);
+        porLista.GravaRegistro(r, QStringList{l});
+    }
+    TRegistroTexto ruins[4] = {Texto(QString(), 70000), Texto(QString(), -1),
+                               Texto(QString(), 0, 65536), Texto(QString())};
+    ruins[3].TipoImpressao = 5;
+    for (const TRegistroTexto &r : ruins) {
+        const QString m = Mensagem([&] { porLinha.GravaLinha(r, QStringLiteral("a")); });
+        EXPECT_FALSE(m.isEmpty());
+        EXPECT_EQ(m, Mensagem([&] { porLista.GravaRegistro(r, {QStringLiteral("a")}); }));
+    }
+    ASSERT_GT(porLinha.TamanhoPaginas(), 65535u); // the long line is there, cut
+    EXPECT_EQ(porLinha.BytesPagina(1), porLista.BytesPagina(1));
+    EXPECT_EQ(porLinha.TamanhoPaginas(), porLista.TamanhoPaginas());
+}
+
 // Damaged stores: every read stays inside the bytes that exist.
 TEST_F(PaginasTest, LeArquivosCorrompidosSemFalhar) {
     const QByteArray cab = TCabecalhoPaginas().Serializa();
