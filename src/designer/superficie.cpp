@@ -8,6 +8,7 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QToolTip>
 
 namespace {
@@ -396,8 +397,21 @@ void TSuperficie::arrastaObjeto(QPoint global) {
         m_fantasma->show();
         w->DefineEmArrasto(true);
     }
-    m_fantasma->move(mapFromGlobal(global) - m_deslocamento);
+    const QPoint p = mapFromGlobal(global);
+    m_fantasma->move(p - m_deslocamento);
     m_fantasma->raise();
+    mostraPonto(p);
+}
+
+void TSuperficie::mostraPonto(QPoint p) {
+    // Carried to the edge of the view, the surface scrolls so that bands out
+    // of sight can be reached; positions come from the pointer's place on
+    // the screen, so the carried image stays under it.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            area->ensureVisible(p.x(), p.y(), 10, 10);
+            return;
+        }
 }
 
 void TSuperficie::terminaArrasto() {
@@ -441,6 +455,8 @@ void TSuperficie::arrastaDivisor(TDocBanda *banda, int dy) {
     m_redimensionada = banda;
     m_alturaProvisoria = alturaArrastada(banda, dy);
     Reorganiza();
+    if (const TDivisor *d = m_divisores.value(banda))
+        mostraPonto(d->geometry().center());
 }
 
 void TSuperficie::soltaDivisor(TDocBanda *banda, int dy) {

@@ -168,6 +168,7 @@ private:
     void arrastaObjeto(QPoint global);
     void soltaObjeto(QPoint global);
     void terminaArrasto();
+    void mostraPonto(QPoint p);
     void arrastaDivisor(TDocBanda *banda, int dy);
     void soltaDivisor(TDocBanda *banda, int dy);
     int alturaArrastada(TDocBanda *banda, int dy) const;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -420,6 +421,35 @@ TEST_F(Superficie, ArrastarEmEspacamentoComprimidoCaiNasLinhasDe15) {
     Arrasta(w, QPoint(3, 3), superficie()->WidgetBanda(b), QPoint(100, 70));
     EXPECT_EQ(o->Top, 61);
     EXPECT_EQ(o->Left, 101);
+}
+
+TEST_F(Superficie, ArrastarAteABordaRolaASuperficie) {
+    TDocBanda *b1 = NovaBanda();
+    for (int i = 0; i < 3; ++i)
+        NovaBanda();
+    TDocBanda *b3 = NovaBanda();
+    ASSERT_TRUE(b1 && b3);
+    TDocObjeto *o = Coloca(b1, QPoint(15, 10));
+    ASSERT_NE(o, nullptr);
+    // A small view: the fifth band is out of sight.
+    janela->resize(1400, 420);
+    QApplication::processEvents();
+    janela->ScrollBox->verticalScrollBar()->setValue(0);
+    TTexto *w = superficie()->WidgetObjeto(o);
+    const QWidget *vista = janela->ScrollBox->viewport();
+    ASSERT_GT(superficie()->WidgetBanda(b3)->mapTo(superficie(), QPoint()).y(), vista->height());
+
+    // Moved down past the view's lower edge a step at a time, the surface
+    // scrolls until the fifth band is under the pointer.
+    QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 3));
+    const QPoint borda = vista->mapToGlobal(QPoint(100, vista->height() - 2));
+    for (int i = 0; i < 40 && !superficie()->WidgetBanda(b3)->rect().contains(
+                                  superficie()->WidgetBanda(b3)->mapFromGlobal(borda));
+         ++i)
+        QTest::mouseMove(w, w->mapFromGlobal(borda + QPoint(0, i % 2)));
+    EXPECT_GT(janela->ScrollBox->verticalScrollBar()->value(), 0);
+    QTest::mouseRelease(w, Qt::LeftButton, {}, w->mapFromGlobal(borda));
+    EXPECT_EQ(o->Banda(), b3);
 }
 
 // A band of 7 lines with a text on line 5 (top 77, bottom edge 95), its
