@@ -1,9 +1,10 @@
 #pragma once
 // Numeric formula parser.  A formula over named variables is compiled once into
-// a flat list of operations reading and writing 64-bit cells; evaluating it is a
-// walk down that list, so the same formula can be evaluated again and again
+// a flat list of operations reading and writing 64-bit cells; evaluating it runs
+// those operations without any parsing (through a program built once from the
+// list, see p10exec.h), so the same formula can be evaluated again and again
 // after the caller changes the variables.  Variables are the caller's own cells:
-// the list reads them where they live.
+// the operations read them where they live.
 //
 // The parser's messages are in English and its errors are its own classes:
 // compile failures derive from EMathParserError, evaluation failures from
@@ -161,7 +162,10 @@ public:
     void AddFunctionOneParam(const std::string &name, TMathProcedure func);
     void AddFunctionTwoParam(const std::string &name, TMathProcedure func);
 
-    // The compiled operations, in evaluation order (empty with no formula).
+    // The compiled operations (empty with no formula), each after the
+    // operations that compute its operands: calling their functions in this
+    // order computes the formula.  Value computes the same results, though not
+    // necessarily in this order.
     const std::vector<TOperationRec> &Operations() const { return m_ops; }
     const TOperationRec *FirstOperation() const { return m_ops.empty() ? nullptr : &m_ops[0]; }
 
