@@ -50,6 +50,17 @@ namespace {
 enum StepCode : std::uint32_t { P10_STEP_LIST(P10_ENUM) kStepCount };
 #undef P10_ENUM
 
+// The builder computes codes from these strides.
+static_assert(kAL_Add == kLL_Add + 1 && kLA_Add == kLL_Add + 2 && kSLL_Add == kLL_Add + 3 &&
+              kALEnd_Add == kLL_Add + 4 && kLL_Sub == kLL_Add + 5);
+static_assert(kAP_Add_Add == kPA_Add_Add + 1 && kLP_Add_Add == kPA_Add_Add + 2 &&
+              kSLP_Add_Add == kPA_Add_Add + 3 && kPL_Add_Add == kPA_Add_Add + 4 &&
+              kSPL_Add_Add == kPA_Add_Add + 5 && kPA_Add_Sub == kPA_Add_Add + 6 &&
+              kPA_Sub_Add == kPA_Add_Add + 24);
+static_assert(kSPP_Add_Add_Add == kPP_Add_Add_Add + 1 && kPP_Add_Add_Sub == kPP_Add_Add_Add + 2 &&
+              kPP_Add_Sub_Add == kPP_Add_Add_Add + 8 && kPP_Sub_Add_Add == kPP_Add_Add_Add + 32 &&
+              kLoad == kPP_Add_Add_Add + 128);
+
 #define P10_NAME(n) #n,
 const char *const kStepNames[kStepCount] = {P10_STEP_LIST(P10_NAME)};
 #undef P10_NAME
