@@ -395,12 +395,20 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
 namespace {
 // Writes v with at least `digitos` digits at o; returns the end.
 char16_t *numeroEm(char16_t *o, int v, int digitos) {
-    // Days, months, hours, minutes and seconds have one or two digits.
+    // Days, months, hours, minutes and seconds have one or two digits, years
+    // four.
     if (v >= 0 && v < 100 && digitos <= 2) {
         if (v >= 10 || digitos == 2)
             *o++ = static_cast<char16_t>(u'0' + v / 10);
         *o++ = static_cast<char16_t>(u'0' + v % 10);
         return o;
+    }
+    if (v >= 1000 && v < 10000 && digitos <= 4) {
+        o[0] = static_cast<char16_t>(u'0' + v / 1000);
+        o[1] = static_cast<char16_t>(u'0' + v / 100 % 10);
+        o[2] = static_cast<char16_t>(u'0' + v / 10 % 10);
+        o[3] = static_cast<char16_t>(u'0' + v % 10);
+        return o + 4;
     }
     char16_t buf[12];
     int n = 0;

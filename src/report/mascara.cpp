@@ -520,52 +520,42 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
         literal(s.prefixo);
 
     const std::uint64_t potencia = Potencias10u64[size_t(s.casas)];
-    // The integer digits, padded with the zeros that always print, most
-    // significant first at the end of the buffer.
-    char inteiros[24];
-    char *d = inteiros + sizeof inteiros;
+    // The integer digits, padded with the zeros that always print and
+    // grouped by thousands, written from the right.
     std::uint64_t v = unidades / potencia;
-    for (; v >= 100; v /= 100) {
-        d -= 2;
-        std::memcpy(d, Pares + 2 * (v % 100), 2);
-    }
-    if (v >= 10) {
-        d -= 2;
-        std::memcpy(d, Pares + 2 * v, 2);
-    } else if (v > 0) {
-        *--d = static_cast<char>('0' + v);
-    }
-    while (inteiros + sizeof inteiros - d < s.primeiroZero)
-        *--d = '0';
-    const auto total = static_cast<int>(inteiros + sizeof inteiros - d);
+    int digitos = 0;
+    while (digitos < 19 && v >= Potencias10u64[size_t(digitos)])
+        ++digitos;
+    const int total = std::max(digitos, s.primeiroZero);
     const QChar milhar = config.SeparadorMilhar;
-    // Groups of three from the right.
-    int grupo = s.milhar && !milhar.isNull() ? (total % 3 == 0 ? 3 : total % 3) : total;
-    for (int j = 0; j < total;) {
-        if (j > 0)
-            *o++ = milhar.unicode();
-        for (const int fimGrupo = j + grupo; j < fimGrupo; ++j)
-            *o++ = static_cast<char16_t>(d[j]);
-        grupo = 3;
+    const bool comMilhar = s.milhar && !milhar.isNull();
+    char16_t *const fimInteiros = o + total + (comMilhar && total > 0 ? (total - 1) / 3 : 0);
+    char16_t *p = fimInteiros;
+    for (int pos = 0, grupo = 0; pos < total; ++pos, v /= 10) {
+        if (comMilhar && grupo == 3) {
+            *--p = milhar.unicode();
+            grupo = 0;
+        }
+        *--p = static_cast<char16_t>(u'0' + v % 10);
+        ++grupo;
     }
+    o = fimInteiros;
 
     if (s.casas > 0) {
-        char decimais[20];
-        const std::uint64_t fracao = unidades % potencia;
-        std::uint64_t f = fracao;
-        int k = s.casas;
-        for (; k >= 2; k -= 2, f /= 100)
-            std::memcpy(decimais + k - 2, Pares + 2 * (f % 100), 2);
-        if (k == 1)
-            decimais[0] = static_cast<char>('0' + f);
-        int significativas = fracao == 0 ? 0 : s.casas;
-        while (significativas > 0 && decimais[significativas - 1] == '0')
+        // The decimals the value has, at least as many as always print.
+        std::uint64_t f = unidades % potencia;
+        int significativas = f == 0 ? 0 : s.casas;
+        for (; f != 0 && f % 10 == 0; f /= 10)
             --significativas;
         const int impressas = std::max(significativas, -s.ultimoZero);
         if (impressas > 0) {
             *o++ = config.SeparadorDecimal.unicode();
-            for (int k = 0; k < impressas; ++k)
-                *o++ = static_cast<char16_t>(decimais[k]);
+            // What is left of f holds the significant decimals; the rest
+            // print as zeros.
+            std::fill(o + significativas, o + impressas, u'0');
+            for (int k = significativas - 1; k >= 0; --k, f /= 10)
+                o[k] = static_cast<char16_t>(u'0' + f % 10);
+            o += impressas;
         }
     }
     if (s.sufixo >= 0)

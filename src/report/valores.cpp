@@ -219,15 +219,17 @@ void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
         !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar);
     for (int i = 0; i < banda.NumeroCampos(); ++i) {
         TRelCampo &campo = banda.Campos(i);
-        // Numbers usually go straight into the field's line.
-        if (campo.Texto().size() == 1 &&
-            formataUmaLinha(relatorio, campo, config, separadoresSimples, campo.Texto()[0])) {
-            if (campo.Texto()[0].isEmpty())
-                campo.DefineTexto(QString());
-            continue;
+        QStringList &texto = campo.Texto();
+        if (texto.size() == 1) {
+            // Numbers usually go straight into the field's line.
+            QString &linha = texto[0];
+            if (formataUmaLinha(relatorio, campo, config, separadoresSimples, linha)) {
+                if (linha.isEmpty())
+                    campo.DefineTexto(QString());
+                continue;
+            }
         }
         valorCampo(relatorio, campo, config, valor);
-        QStringList &texto = campo.Texto();
         if (texto.size() == 1 && linhaUnica(valor)) {
             QString &linha = texto[0];
             if (linha.size() != valor.size())
