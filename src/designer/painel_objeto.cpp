@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -126,12 +128,32 @@ TPainelObjeto::TPainelObjeto(TDocumento &doc, QWidget *parent) : QWidget(parent)
 
 void TPainelObjeto::monta() {
     // Wide enough for "Somente Primeira Linha Grupo" and the band flags.
-    setFixedWidth(216);
-    auto *corpo = new QVBoxLayout(this);
+    constexpr int largura = 216;
+    setFixedWidth(largura);
+    // The groups scroll when the window is shorter than they are, instead of
+    // holding the whole window to the panel's height.
+    auto *fora = new QVBoxLayout(this);
+    fora->setContentsMargins(0, 0, 0, 0);
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setObjectName(QStringLiteral("RolagemPainel"));
+    rolagem->setFrameShape(QFrame::NoFrame);
+    rolagem->setWidgetResizable(true);
+    rolagem->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fora->addWidget(rolagem);
+    auto *conteudo = new QWidget(rolagem);
+    conteudo->setFixedWidth(largura);
+    rolagem->setWidget(conteudo);
+    // The scroll bar, when there is one, comes beside the groups and not
+    // over them.
+    QScrollBar *barra = rolagem->verticalScrollBar();
+    connect(barra, &QScrollBar::rangeChanged, this, [this, barra](int, int maximo) {
+        setFixedWidth(largura + (maximo > 0 ? barra->sizeHint().width() : 0));
+    });
+    auto *corpo = new QVBoxLayout(conteudo);
     corpo->setContentsMargins(0, 0, 0, 0);
     corpo->setSpacing(4);
 
-    pFixo = grupo(this, "pFixo");
+    pFixo = grupo(conteudo, "pFixo");
     Cb_Objetos = lista(pFixo, "Cb_Objetos");
     rotulo(pFixo, QStringLiteral("Objetos"), Cb_Objetos);
     Ed_Nome = new QLineEdit(pFixo);
@@ -139,7 +161,7 @@ void TPainelObjeto::monta() {
     Ed_Nome->setToolTip(QStringLiteral("Nome do Objeto"));
     rotulo(pFixo, QStringLiteral("Nome do Objeto"), Ed_Nome);
 
-    pComum = grupo(this, "pComum");
+    pComum = grupo(conteudo, "pComum");
     Cb_TipoImpre = lista(pComum, "Cb_TipoImpre", QStringLiteral("Selecione o Tipo de Impressão"));
     Cb_TipoImpre->addItems(ItensTipoImpressao());
     Cb_TipoImpre->setCurrentIndex(1); // "Normal" at start
@@ -155,7 +177,7 @@ void TPainelObjeto::monta() {
     chkLinha->setObjectName(QStringLiteral("chkLinha"));
     pComum->layout()->addWidget(chkLinha);
 
-    pTexto = grupo(this, "pTexto");
+    pTexto = grupo(conteudo, "pTexto");
     Cb_Funcao = lista(pTexto, "Cb_Funcao");
     Cb_Funcao->addItems(ItensFuncao());
     rotulo(pTexto, QStringLiteral("Função"), Cb_Funcao);
@@ -165,13 +187,13 @@ void TPainelObjeto::monta() {
     Ed_ExpressaoGrupo->setObjectName(QStringLiteral("Ed_ExpressaoGrupo"));
     rotulo(pTexto, QStringLiteral("Expressão de Grupo"), Ed_ExpressaoGrupo);
 
-    pCampo = grupo(this, "pCampo");
+    pCampo = grupo(conteudo, "pCampo");
     Cb_Sql = lista(pCampo, "Cb_Sql", QStringLiteral("Selecione a Instrução SQL"));
     rotulo(pCampo, QStringLiteral("SQL"), Cb_Sql);
     Cb_CampoDB = lista(pCampo, "Cb_CampoDB", QStringLiteral("Selecione o Campo do Objeto"));
     rotulo(pCampo, QStringLiteral("CampoDB"), Cb_CampoDB);
 
-    pBanda = grupo(this, "pBanda");
+    pBanda = grupo(conteudo, "pBanda");
     Cb_Banda = lista(pBanda, "Cb_Banda");
     rotulo(pBanda, QStringLiteral("Tipo da Banda"), Cb_Banda);
     ckMudaPagina = new QCheckBox(QStringLiteral("Muda Página"), pBanda);
@@ -181,7 +203,7 @@ void TPainelObjeto::monta() {
     ckImpMudaPg->setObjectName(QStringLiteral("ckImpMudaPg"));
     pBanda->layout()->addWidget(ckImpMudaPg);
 
-    pDimensoes = new QWidget(this);
+    pDimensoes = new QWidget(conteudo);
     pDimensoes->setObjectName(QStringLiteral("pDimensoes"));
     auto *grade = new QGridLayout(pDimensoes);
     grade->setContentsMargins(4, 2, 4, 4);
