@@ -331,12 +331,16 @@ void TExpressao::Acumular() {
         if (v.Expressao) {
             v.Expressao->Acumular();
             x = v.Expressao->Calcular();
-        } else if (v.Nome == QLatin1String("*")) {
+        } else if (v.Nome.size() == 1 && v.Nome.front() == QLatin1Char('*')) {
             // A row read as "*" has no value of its own: every row weighs
             // one, so SUM(*) counts like COUNT(*) and AVG(*) is 1.
             x = 1;
         } else {
-            x = colunaDe(v)->AsFloat();
+            // A real column's value is read as it is; anything else is
+            // converted by the field.
+            TSpeedField *f = colunaDe(v);
+            const TValorBruto *bruto = f->Bruto();
+            x = bruto && bruto->tipo == TValorBruto::Real ? bruto->real : f->AsFloat();
         }
         switch (v.Tipo) {
         case tvCampo:

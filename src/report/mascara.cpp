@@ -542,11 +542,13 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
     o = fimInteiros;
 
     if (s.casas > 0) {
-        // The decimals the value has, at least as many as always print.
+        // The decimals the value has, at least as many as always print
+        // (all of them, in the usual ",0.00", with no need to count).
         std::uint64_t f = unidades % potencia;
         int significativas = f == 0 ? 0 : s.casas;
-        for (; f != 0 && f % 10 == 0; f /= 10)
-            --significativas;
+        if (-s.ultimoZero < s.casas)
+            for (; f != 0 && f % 10 == 0; f /= 10)
+                --significativas;
         const int impressas = std::max(significativas, -s.ultimoZero);
         if (impressas > 0) {
             *o++ = config.SeparadorDecimal.unicode();

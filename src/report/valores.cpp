@@ -72,6 +72,36 @@ bool tipoInteiro(TFieldType t) {
     return t == ftInteger || t == ftSmallint || t == ftWord || t == ftLargeint;
 }
 
+// The parts of a valid date stored as ISO text "yyyy-mm-dd" (what date
+// columns usually hold), read without the round trip through a date-time
+// value, which gives back these very parts; false for anything else.
+bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p) {
+    if (v.tipo != TValorBruto::Texto || v.texto.size() != 10)
+        return false;
+    const char *s = v.texto.constData();
+    auto digito = [s](int i) { return static_cast<unsigned>(s[i] - '0') < 10u; };
+    if (s[4] != '-' || s[7] != '-' || !digito(0) || !digito(1) || !digito(2) || !digito(3) ||
+        !digito(5) || !digito(6) || !digito(8) || !digito(9))
+        return false;
+    auto valor = [s](int i) { return s[i] - '0'; };
+    const int a = valor(0) * 1000 + valor(1) * 100 + valor(2) * 10 + valor(3);
+    const int m = valor(5) * 10 + valor(6);
+    const int d = valor(8) * 10 + valor(9);
+    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
+    if (a < 1 || m < 1 || m > 12 || d < 1 || d > dias[m - 1] + (m == 2 && bissexto ? 1 : 0))
+        return false;
+    p = TPartesDataHora();
+    p.ano = a;
+    p.mes = m;
+    p.dia = d;
+    // Day of the week, 1 for Sunday, of the proleptic Gregorian calendar.
+    static const int deslocamento[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    const int y = a - (m < 3 ? 1 : 0);
+    p.diaSemana = (y + y / 4 - y / 100 + y / 400 + deslocamento[m - 1] + d) % 7 + 1;
+    return true;
+}
+
 // The decimal digits of v, as the data layer shows an integer, written into
 // saida's own storage.
 void escreveInteiro(std::int64_t v, QString &saida) {
@@ -144,11 +174,16 @@ void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegiona
     case ftTime:
     case ftDateTime:
     case ftTimeStamp:
-        if (bruto ? bruto->tipo == TValorBruto::Nulo : f->IsNull())
+        if (bruto ? bruto->tipo == TValorBruto::Nulo : f->IsNull()) {
             saida.resize(0);
-        else
-            pictureData(campo).Formata(bruto ? ValorComoDataHora(*bruto, tipo) : f->AsDateTime(),
-                                       config, saida);
+        } else {
+            TPartesDataHora partes;
+            if (bruto && partesDeDataIso(*bruto, partes))
+                pictureData(campo).Formata(partes, config, saida);
+            else
+                pictureData(campo).Formata(
+                    bruto ? ValorComoDataHora(*bruto, tipo) : f->AsDateTime(), config, saida);
+        }
         return;
     default:
         // Integer columns (and every other type) print as the data layer

@@ -2,15 +2,18 @@
 // with and without a mask, the text functions with a fixed clock, the order
 // of OnNewBanda, and the failures.  Under the Brazilian settings unless a
 // case says otherwise.
+#include "base/datahora.h"
 #include "base/erro.h"
 #include "base/regional.h"
 #include "data/conexao.h"
 #include "data/speedquery.h"
+#include "data/valor.h"
 #include "report/expressao.h"
 #include "report/valores.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +23,10 @@ create table t (inteiro integer, real real, negativo real, texto text, sim text,
                 memo clob, letras real);
 insert into t values (1234, 1234.5, -1500, 'Abc', 'S', 'N', '12345678901', 1, 0, '2024-03-15',
                       '2024-03-15 14:05:09', null, 'primeira linha', 'abc');
+create table datas (d date);
+insert into datas values ('2024-02-29'), ('2023-02-28'), ('0001-01-01'), ('9999-12-31'),
+  ('1899-12-30'), ('1900-03-01'), ('2000-02-29'), ('1582-10-10'), ('2023-02-29'),
+  ('2024-13-01'), ('0000-01-01'), ('2024-03-15 10:30:00'), ('2024-3-15'), ('15/03/2024');
 )";
 
 // A field of kind aggregate, which no SQL column is: a dataset of one such
@@ -180,6 +187,45 @@ TEST_F(Valores, CampoPorTipoEMascara) {
         EXPECT_EQ(f.Texto().join(QLatin1Char('\n')), QString::fromUtf8(c.esperado))
             << c.coluna << " " << c.mascara;
     }
+}
+
+// A date kept as ISO text prints as the general conversion of the data
+// layer reads it, valid or not, whatever the picture asks for.
+TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
+    TRelSql &sql = m_rel.NovaSql(QStringLiteral("D"));
+    sql.Campos = QStringList{QStringLiteral("D")};
+    auto q = std::make_unique<TSpeedQuery>();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select d from datas"));
+    q->Open();
+    sql.DefineConsulta(std::move(q));
+    const QString picture = QStringLiteral("ddd dd/mm/yyyy dddd");
+    TRelCampo &f = campo("D", "D", "ddd dd/mm/yyyy dddd");
+    auto mensagem = [](const std::function<QString()> &formata) {
+        try {
+            return formata();
+        } catch (const EErro &e) {
+            return QStringLiteral("erro: ") + e.mensagem();
+        }
+    };
+    int linhas = 0;
+    for (TDatasetsAdapter &a = sql.Adaptador(); !a.Eof(); a.Next(), ++linhas) {
+        TSpeedField *d = a.FieldByName(QStringLiteral("D"));
+        const TValorBruto bruto = *d->Bruto();
+        const QString esperado = mensagem([&] {
+            return FormataDataHora(picture, ValorComoDataHora(bruto, d->DataType()), brasil());
+        });
+        const QString obtido = mensagem([&] {
+            PreencheCampos(m_rel, *m_banda);
+            return f.Texto().join(QLatin1Char('\n'));
+        });
+        EXPECT_EQ(obtido, esperado) << bruto.texto.constData();
+        if (linhas == 0) { // 29 February 2024 was a Thursday
+            EXPECT_TRUE(obtido.endsWith(QStringLiteral("29/02/2024 ") + brasil().DiasLongos[4]))
+                << obtido.toStdString();
+        }
+    }
+    EXPECT_EQ(linhas, 14);
 }
 
 TEST_F(Valores, ColunaAusenteDaConsulta) {
