@@ -6,6 +6,7 @@
 #include "app_de_teste.h"
 
 #include "base/regini.h"
+#include "designer/parametros_gerais.h"
 #include "designer/superficie.h"
 #include "designer/tfdesigner.h"
 #include "widgets/edittext.h"
@@ -424,27 +425,32 @@ TEST_F(Superficie, ArrastarEmEspacamentoComprimidoCaiNasLinhasDe15) {
 }
 
 TEST_F(Superficie, ArrastarAteABordaRolaASuperficie) {
+    // Two group fields: ten band kinds.
+    DefineCamposGrupo(doc(), QStringLiteral("A,B"));
     TDocBanda *b1 = NovaBanda();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 6; ++i)
         NovaBanda();
     TDocBanda *b3 = NovaBanda();
     ASSERT_TRUE(b1 && b3);
     TDocObjeto *o = Coloca(b1, QPoint(15, 10));
     ASSERT_NE(o, nullptr);
-    // A small view: the fifth band is out of sight.
-    janela->resize(1400, 420);
+    // Eight bands of seven lines in a window that fits the screen (pointer
+    // moves past the screen's edge are not delivered): the last band is out
+    // of sight.
+    janela->resize(1400, 560);
     QApplication::processEvents();
     janela->ScrollBox->verticalScrollBar()->setValue(0);
+    QApplication::processEvents();
     TTexto *w = superficie()->WidgetObjeto(o);
     const QWidget *vista = janela->ScrollBox->viewport();
     ASSERT_GT(superficie()->WidgetBanda(b3)->mapTo(superficie(), QPoint()).y(), vista->height());
 
     // Moved down past the view's lower edge a step at a time, the surface
-    // scrolls until the fifth band is under the pointer.
+    // scrolls until the last band is under the pointer.
     QTest::mousePress(w, Qt::LeftButton, {}, QPoint(3, 3));
     const QPoint borda = vista->mapToGlobal(QPoint(100, vista->height() - 2));
-    for (int i = 0; i < 40 && !superficie()->WidgetBanda(b3)->rect().contains(
-                                  superficie()->WidgetBanda(b3)->mapFromGlobal(borda));
+    for (int i = 0; i < 150 && !superficie()->WidgetBanda(b3)->rect().contains(
+                                   superficie()->WidgetBanda(b3)->mapFromGlobal(borda));
          ++i)
         QTest::mouseMove(w, w->mapFromGlobal(borda + QPoint(0, i % 2)));
     EXPECT_GT(janela->ScrollBox->verticalScrollBar()->value(), 0);
