@@ -8,6 +8,8 @@
 // first page of the viewer are saved there as PNG images, so that the run can
 // be looked at (under Xvfb it shows what a user sees).
 #include "app_de_teste.h"
+#include "servidor_impressao.h"
+#include "support_janela.h"
 
 #include "base/regini.h"
 #include "data/conexao.h"
@@ -34,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -48,57 +49,23 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
 
-namespace {
+using janela_teste::DigitaNaGrade;
+using janela_teste::Marca;
+using janela_teste::Teclas;
 
-// Types the text key by key; accented letters arrive as a keyboard with them
-// sends them, as key events carrying the letter.
-void Teclas(QWidget *w, const QString &texto) {
-    for (const QChar c : texto) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, c.toLatin1());
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
-}
+namespace {
 
 QByteArray LeArquivo(const QString &caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-// The print server on a port the system chooses, writing into a directory.
-class TServidor {
-public:
-    explicit TServidor(const QString &saida) {
-        m_p.setReadChannel(QProcess::StandardError);
-        m_p.start(
-            QStringLiteral(ZIDURIV_BIN_DIR "/ziduriv-printd"),
-            {QStringLiteral("--porta"), QStringLiteral("0"), QStringLiteral("--saida"), saida});
-        const QRegularExpression re(QStringLiteral("ouvindo em 127\\.0\\.0\\.1:(\\d+)"));
-        for (int i = 0; i < 100 && Porta == 0; ++i) {
-            m_p.waitForReadyRead(100);
-            m_log += QString::fromUtf8(m_p.readAllStandardError());
-            const auto m = re.match(m_log);
-            if (m.hasMatch())
-                Porta = static_cast<quint16>(m.captured(1).toUInt());
-        }
-    }
-    ~TServidor() {
-        m_p.kill();
-        m_p.waitForFinished();
-    }
-    quint16 Porta = 0;
-
-private:
-    QProcess m_p;
-    QString m_log;
-};
 
 class DesignerCompleto : public ::testing::Test {
 protected:
@@ -165,27 +132,10 @@ protected:
         Teclas(w, texto);
         QTest::keyClick(w, Qt::Key_Return);
     }
-    // Opens the list and clicks the item.
     void Escolhe(QComboBox *lista, const QString &item) {
         Ativa();
-        const int i = lista->findText(item);
-        ASSERT_GE(i, 0) << item.toStdString();
-        lista->showPopup();
-        QAbstractItemView *v = lista->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v->window()));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {},
-                          v->visualRect(v->model()->index(i, 0)).center());
+        janela_teste::EscolheNaLista(lista, item);
         ASSERT_EQ(lista->currentText(), item);
-    }
-    void Marca(QCheckBox *c) {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
-    }
-    // Types into the grid's current cell and ends the edit with Return.
-    static void DigitaNaGrade(QTableWidget *g, const QString &texto) {
-        g->setFocus();
-        QTest::keyClick(g, texto.at(0).toLatin1());
-        Teclas(QApplication::focusWidget(), texto.mid(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     }
 
     // ---- The surface ----
@@ -456,11 +406,7 @@ TEST_F(DesignerCompleto, RelatorioDesenhadoSalvoVisualizadoImpressoEExportado) {
             auto *viewer = qobject_cast<TFViewer *>(d);
             if (!viewer)
                 return;
-            QElapsedTimer t;
-            t.start();
-            while ((viewer->Painel0->text().isEmpty() || viewer->Timer()->isActive()) &&
-                   t.elapsed() < 10000)
-                QTest::qWait(20);
+            janela_teste::EsperaPrimeiraPagina(viewer);
             pagina = viewer->Painel0->text();
             Captura(viewer, "6-visualizar");
             // Printed as a file on the print server.

@@ -5,6 +5,7 @@
 // the SQLite demo site, and against PostgreSQL when ZIDURIV_PG names a server.
 #include "app_de_teste.h"
 #include "support_designer.h"
+#include "support_janela.h"
 
 #include "base/regini.h"
 #include "data/conexao.h"
@@ -41,43 +42,11 @@
 #include <gtest/gtest.h>
 
 using designer_teste::Grava;
+using janela_teste::Dialogos;
+using janela_teste::DigitaNaGrade;
+using janela_teste::Marca;
 
 namespace {
-
-// What a user saw on the dialogs of one command, answering them in order.
-struct Dialogos {
-    QStringList vistos;
-    QStringList respostas; // button captions to press, in order
-
-    void Arma() {
-        AoAbrirModal([this](QDialog *dlg) {
-            if (auto *msg = qobject_cast<TFShowMsg *>(dlg)) {
-                vistos << msg->Texto();
-                const QString legenda = respostas.isEmpty() ? QString() : respostas.takeFirst();
-                if (!respostas.isEmpty())
-                    Arma();
-                for (QPushButton *b : msg->Botoes())
-                    if (b->text() == legenda) {
-                        b->click();
-                        return;
-                    }
-            } else if (auto *caixa = qobject_cast<QMessageBox *>(dlg)) {
-                vistos << caixa->text();
-                if (!respostas.isEmpty())
-                    respostas.removeFirst();
-                if (!respostas.isEmpty())
-                    Arma();
-                caixa->accept();
-            }
-        });
-    }
-    // Arms for n dialogs answered with the captions; returns what was seen.
-    void Responde(const QStringList &legendas) {
-        vistos.clear();
-        respostas = legendas;
-        Arma();
-    }
-};
 
 QStringList itens(const QComboBox *c) {
     QStringList r;
@@ -147,18 +116,6 @@ protected:
         QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w, Qt::Key_Delete);
         QTest::keyClicks(w, texto);
-    }
-    // Types into the grid's current cell: the first key opens the cell's
-    // editor, the rest go to it; Return ends the edit.
-    static void DigitaNaGrade(QTableWidget *g, const QString &texto) {
-        g->setFocus();
-        QTest::keyClick(g, texto.at(0).toLatin1());
-        QTest::keyClicks(QApplication::focusWidget(), texto.mid(1));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
-    // Clicks a check box on its box.
-    static void Marca(QCheckBox *c) {
-        QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2));
     }
     // Chooses an item of a combo box with the keyboard.
     static void Escolhe(QComboBox *c, const QString &texto) {

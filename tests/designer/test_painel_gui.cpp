@@ -4,6 +4,7 @@
 // the hidden keyboard sink and the clipboard shortcuts; checked on the
 // objects, on what the panel shows and on the saved report file.
 #include "app_de_teste.h"
+#include "support_janela.h"
 
 #include "base/regini.h"
 #include "designer/edicao_bandas.h"
@@ -144,16 +145,8 @@ protected:
         }
     }
 
-    // Opens the list and clicks the item.
     void Escolhe(QComboBox *lista, const QString &item) {
-        const int i = lista->findText(item);
-        ASSERT_GE(i, 0) << item.toStdString();
-        lista->showPopup();
-        QAbstractItemView *v = lista->view();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(v->window()));
-        const QRect r = v->visualRect(v->model()->index(i, 0));
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        EXPECT_FALSE(v->window()->isVisible());
+        janela_teste::EscolheNaLista(lista, item);
     }
 
     // The next message box or message dialog is read and closed.

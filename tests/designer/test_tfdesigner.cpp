@@ -4,6 +4,7 @@
 // trial run into the page viewer over the demo database.
 #include "app_de_teste.h"
 #include "support_designer.h"
+#include "support_janela.h"
 
 #include "data/conexao.h"
 #include "designer/folha_relatorios.h"
@@ -32,41 +33,11 @@
 
 using designer_teste::Grava;
 using designer_teste::Le;
+using janela_teste::Dialogos;
 
 namespace {
 
 const QString kFonte = QStringLiteral(ZIDURIV_SOURCE_DIR "/site/Relatorio/");
-
-// What a user saw and answered on the dialogs of one command.
-struct Dialogos {
-    QStringList vistos;
-    QStringList respostas; // button captions to press, in order
-
-    // Answers the next dialogs: a message dialog by pressing the caption, a
-    // plain message box with its OK.
-    void Arma() {
-        AoAbrirModal([this](QDialog *dlg) {
-            if (auto *msg = qobject_cast<TFShowMsg *>(dlg)) {
-                vistos << msg->Texto();
-                const QString legenda = respostas.isEmpty() ? QString() : respostas.takeFirst();
-                if (!respostas.isEmpty())
-                    Arma();
-                for (QPushButton *b : msg->Botoes())
-                    if (b->text() == legenda) {
-                        b->click();
-                        return;
-                    }
-            } else if (auto *caixa = qobject_cast<QMessageBox *>(dlg)) {
-                vistos << caixa->text();
-                if (!respostas.isEmpty() && respostas.first() == u"OK")
-                    respostas.removeFirst();
-                if (!respostas.isEmpty())
-                    Arma();
-                caixa->accept();
-            }
-        });
-    }
-};
 
 class JanelaTest : public ::testing::Test {
 protected:
@@ -437,11 +408,7 @@ TEST_F(JanelaTest, VisualizarAbreOViewerSobreOBancoDeDemonstracao) {
         if (!viewer)
             return;
         // The first page is drawn once the viewer is up.
-        QElapsedTimer t;
-        t.start();
-        while ((viewer->Painel0->text().isEmpty() || viewer->Timer()->isActive()) &&
-               t.elapsed() < 10000)
-            QTest::qWait(20);
+        janela_teste::EsperaPrimeiraPagina(viewer);
         pagina = viewer->Painel0->text();
         const QImage &img = viewer->ImagemPagina();
         for (int y = 0; y < img.height() && !tinta; ++y)
