@@ -221,6 +221,11 @@ class TColeta : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run> &runs) override {
         for (const Run &r : runs) {
+            // With --benchmark_repetitions the median of the repetitions
+            // (reported after them) is what is compared: the machine is
+            // shared, and a single run may be slowed by others.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median")
+                continue;
             const std::string nome = r.benchmark_name();
             if (nome.find("BM_BuscaSqliteBruta") == 0) {
                 tempoBruto = r.GetAdjustedRealTime();

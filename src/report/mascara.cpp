@@ -501,75 +501,93 @@ void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, b
 // digits.
 void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
                                      const TConfigRegional &config, QString &saida) const {
-    // Short texts are put together on the stack and copied once.
-    char16_t local[96];
-    const bool pilha = s.limite <= 96;
-    if (!pilha)
-        saida.resize(s.limite);
-    char16_t *const inicio = pilha ? local : reinterpret_cast<char16_t *>(saida.data());
-    char16_t *o = inicio;
-    if (menos)
-        *o++ = u'-';
+    // The integer part and the decimals; the usual numbers of places divide
+    // by a constant, which costs a multiplication instead of a division.
+    std::uint64_t v, f;
+    switch (s.casas) {
+    case 0:
+        v = unidades;
+        f = 0;
+        break;
+    case 1:
+        v = unidades / 10;
+        f = unidades % 10;
+        break;
+    case 2:
+        v = unidades / 100;
+        f = unidades % 100;
+        break;
+    case 3:
+        v = unidades / 1000;
+        f = unidades % 1000;
+        break;
+    default: {
+        const std::uint64_t potencia = Potencias10u64[size_t(s.casas)];
+        v = unidades / potencia;
+        f = unidades % potencia;
+    }
+    }
+    // The integer digits, padded with the zeros that always print.
+    int digitos = 0;
+    for (std::uint64_t resto = v; resto != 0 && digitos < 19; resto /= 10)
+        ++digitos;
+    const int total = std::max(digitos, s.primeiroZero);
+    const QChar milhar = config.SeparadorMilhar;
+    const bool comMilhar = s.milhar && !milhar.isNull();
+    const int separadores = comMilhar && total > 0 ? (total - 1) / 3 : 0;
+
+    // The decimals the value has, at least as many as always print (all of
+    // them, in the usual ",0.00", with no need to count).
+    int significativas = f == 0 ? 0 : s.casas;
+    if (-s.ultimoZero < s.casas)
+        for (; f != 0 && f % 10 == 0; f /= 10)
+            --significativas;
+    const int impressas = s.casas > 0 ? std::max(significativas, -s.ultimoZero) : 0;
+
+    // The length is known before a character is written: the text goes
+    // straight into saida, which keeps its size from one row to the next.
+    auto tamanhoLiteral = [&](int passo) {
+        return passo >= 0 ? s.passos[size_t(passo)].tamanho : 0;
+    };
+    const qsizetype n = (menos ? 1 : 0) + tamanhoLiteral(s.prefixo) + total + separadores +
+                        (impressas > 0 ? 1 + impressas : 0) + tamanhoLiteral(s.sufixo);
+    if (saida.size() != n)
+        saida.resize(n);
+    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
     auto literal = [&](int passo) {
         const Passo &t = s.passos[size_t(passo)];
         std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + t.inicio, t.tamanho,
                     o);
         o += t.tamanho;
     };
+    if (menos)
+        *o++ = u'-';
     if (s.prefixo >= 0)
         literal(s.prefixo);
-
-    const std::uint64_t potencia = Potencias10u64[size_t(s.casas)];
-    // The integer digits, padded with the zeros that always print and
-    // grouped by thousands, written from the right.
-    std::uint64_t v = unidades / potencia;
-    int digitos = 0;
-    while (digitos < 19 && v >= Potencias10u64[size_t(digitos)])
-        ++digitos;
-    const int total = std::max(digitos, s.primeiroZero);
-    const QChar milhar = config.SeparadorMilhar;
-    const bool comMilhar = s.milhar && !milhar.isNull();
-    char16_t *const fimInteiros = o + total + (comMilhar && total > 0 ? (total - 1) / 3 : 0);
+    // Grouped by thousands, written from the right.
+    char16_t *const fimInteiros = o + total + separadores;
     char16_t *p = fimInteiros;
+    const char16_t separador = milhar.unicode();
     for (int pos = 0, grupo = 0; pos < total; ++pos, v /= 10) {
         if (comMilhar && grupo == 3) {
-            *--p = milhar.unicode();
+            *--p = separador;
             grupo = 0;
         }
         *--p = static_cast<char16_t>(u'0' + v % 10);
         ++grupo;
     }
     o = fimInteiros;
-
-    if (s.casas > 0) {
-        // The decimals the value has, at least as many as always print
-        // (all of them, in the usual ",0.00", with no need to count).
-        std::uint64_t f = unidades % potencia;
-        int significativas = f == 0 ? 0 : s.casas;
-        if (-s.ultimoZero < s.casas)
-            for (; f != 0 && f % 10 == 0; f /= 10)
-                --significativas;
-        const int impressas = std::max(significativas, -s.ultimoZero);
-        if (impressas > 0) {
-            *o++ = config.SeparadorDecimal.unicode();
-            // What is left of f holds the significant decimals; the rest
-            // print as zeros.
-            std::fill(o + significativas, o + impressas, u'0');
-            for (int k = significativas - 1; k >= 0; --k, f /= 10)
-                o[k] = static_cast<char16_t>(u'0' + f % 10);
-            o += impressas;
-        }
+    if (impressas > 0) {
+        *o++ = config.SeparadorDecimal.unicode();
+        // What is left of f holds the significant decimals; the rest print
+        // as zeros.
+        std::fill(o + significativas, o + impressas, u'0');
+        for (int k = significativas - 1; k >= 0; --k, f /= 10)
+            o[k] = static_cast<char16_t>(u'0' + f % 10);
+        o += impressas;
     }
     if (s.sufixo >= 0)
         literal(s.sufixo);
-    const qsizetype n = o - inicio;
-    if (pilha) {
-        if (saida.size() != n)
-            saida.resize(n);
-        std::copy_n(local, n, reinterpret_cast<char16_t *>(saida.data()));
-    } else {
-        saida.resize(n);
-    }
 }
 
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {

@@ -16,6 +16,9 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -450,7 +453,18 @@ void TArquivoPaginas::GravaLinha(const TRegistroTexto &registro, QStringView lin
     const char16_t *c = linha.utf16();
     const qsizetype tamanho = n - 2;
     qsizetype i = 0;
-    // ASCII four characters at a time, each the same byte.
+#if defined(__SSE2__)
+    // ASCII eight characters at a time, each the same byte: the high bytes
+    // and the top bit of the low ones must all be clear.
+    for (; i + 8 <= tamanho; i += 8) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-128)),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t + i), _mm_packus_epi16(v, v));
+    }
+#endif
+    // Then four at a time.
     for (; i + 4 <= tamanho; i += 4) {
         std::uint64_t q;
         std::memcpy(&q, c + i, sizeof q);

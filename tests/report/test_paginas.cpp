@@ -218,11 +218,12 @@ TEST_F(PaginasTest, ValoresForaDe16Bits) {
 // A one-line text written through GravaLinha gives the bytes GravaRegistro
 // gives for it, and the same refusals.
 TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
-    const QString linhas[] = {QString(),
-                              QStringLiteral("abc"),
-                              QStringLiteral("1.234,50"),
+    const QString linhas[] = {QString(), QStringLiteral("abc"), QStringLiteral("1.234,50"),
                               QStringLiteral("Produto número 7 — €"),
                               QStringLiteral("çãõ\u4e2d abcd efgh"),
+                              // Characters outside ASCII where a block of eight
+                              // or four ends; U+0141 has an ASCII low byte.
+                              QStringLiteral("abcdefg\u0141abcdefgh\u00e9xyz1234567\u0100"),
                               QString(70000, QLatin1Char('x'))};
     QTemporaryDir a, b;
     TArquivoPaginas porLinha(a.path()), porLista(b.path());
