@@ -14,7 +14,10 @@ void TValorBruto::defineTexto(const char *dados, qsizetype tamanho) {
     tipo = Texto;
     // resize() keeps the buffer when it is not shared and large enough, so a
     // recycled row slot copies without allocating.
-    texto.resize(tamanho);
+    // A column of one width (dates, codes) keeps the size of the row
+    // before: no call into the buffer's resizing.
+    if (texto.size() != tamanho)
+        texto.resize(tamanho);
     if (tamanho > 0)
         std::memcpy(texto.data(), dados, size_t(tamanho));
 }

@@ -220,6 +220,28 @@ bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
     return true;
 }
 
+// The value rounded as the general route rounds it, 18 significant digits
+// first and then to casas places, as a whole number of 10^-casas; for the
+// values next to a half, which arredondaUnidades leaves to that route.
+// False when the units would not fit 18 digits.
+bool unidadesPelosDigitos(double v, int casas, std::uint64_t &unidades) {
+    TDigitosDecimais d;
+    decimal18(v, d);
+    arredonda(d, static_cast<long long>(d.expoente) + casas);
+    if (d.n == 0) {
+        unidades = 0;
+        return true;
+    }
+    const int posicoes = d.expoente + casas; // digits of the units
+    if (posicoes > Precisao || posicoes < d.n)
+        return false;
+    std::uint64_t u = 0;
+    for (int i = 0; i < d.n; ++i)
+        u = u * 10 + static_cast<std::uint64_t>(d.dig[i] - '0');
+    unidades = u * Potencias10u64[size_t(posicoes - d.n)];
+    return true;
+}
+
 // Writes the general format at o, returning the end.  Room: 40 characters.
 QChar *geral(double valor, const TConfigRegional &config, QChar *o) {
     auto escreve = [&o](const char *s) {
@@ -613,7 +635,8 @@ void TPictureNumerica::formata(double valor, const TConfigRegional &config, QStr
         return usaGeral(valor);
     std::uint64_t unidades = 0;
     if (atalho && m_secoes[usada].direta &&
-        (valor == 0 || arredondaUnidades(std::fabs(valor), m_secoes[usada].casas, unidades))) {
+        (valor == 0 || arredondaUnidades(std::fabs(valor), m_secoes[usada].casas, unidades) ||
+         unidadesPelosDigitos(valor, m_secoes[usada].casas, unidades))) {
         if (unidades == 0 && secao != 2) {
             // What rounds to zero prints as zero: the zero section, and no "-".
             secao = 2;

@@ -103,15 +103,19 @@ std::uint64_t TamanhoFd(int fd) {
 
 // Opens and locks one file; -1 when either fails.  The file is emptied only
 // after the lock is held, so a refused second run leaves the first one's
-// files intact.
-int AbreComTrava(const QString &caminho, bool escrita) {
+// files intact.  A file for writing is cut to `manter` bytes, which the
+// caller writes over at once: cutting the page file to its header rather
+// than to nothing spares a long run a flush of every page to disk when the
+// file is closed (ext4 does that for a file emptied and written again, for
+// files that must survive a crash, which pages of a preview need not).
+int AbreComTrava(const QString &caminho, bool escrita, off_t manter = 0) {
     const QByteArray nome = QFile::encodeName(caminho);
     const int flags = escrita ? (O_RDWR | O_CREAT | O_CLOEXEC) : (O_RDONLY | O_CLOEXEC);
     const int fd = ::open(nome.constData(), flags, 0644);
     if (fd < 0)
         return -1;
     if (::flock(fd, (escrita ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0 ||
-        (escrita && ::ftruncate(fd, 0) != 0)) {
+        (escrita && ::ftruncate(fd, manter) != 0)) {
         ::close(fd);
         return -1;
     }
@@ -324,7 +328,7 @@ QString TArquivoPaginas::CaminhoIndice() const {
 
 void TArquivoPaginas::Cria(const TCabecalhoPaginas &cabecalho) {
     Fecha();
-    m_fdPaginas = AbreComTrava(CaminhoPaginas(), true);
+    m_fdPaginas = AbreComTrava(CaminhoPaginas(), true, TamanhoCabecalhoPaginas);
     if (m_fdPaginas < 0)
         GeraErro(kErroPaginas);
     m_fdIndice = AbreComTrava(CaminhoIndice(), true);

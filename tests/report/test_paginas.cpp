@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -301,4 +302,54 @@ TEST(DiretorioPaginas, ProgramaSemEscritaUsaODiretorioDoUsuario) {
     EXPECT_EQ(d, dados.path() + QStringLiteral("/tarvo-ziduriv"));
     EXPECT_TRUE(QDir(d).exists());
     EXPECT_EQ(EscolheDiretorioPaginas(dados.path()), dados.path());
+}
+
+namespace {
+QString TextoDe(int pagina, int linha) {
+    return QStringLiteral("página %1, linha %2: ").arg(pagina).arg(linha) +
+           QString(linha % 37, QLatin1Char('x'));
+}
+} // namespace
+
+// A run far longer than the write buffer: records fill several buffers, which
+// are written while the next fill, and reads of earlier pages in between see
+// every record appended before them, in order, as does a reader afterwards.
+TEST_F(PaginasTest, ExecucaoLongaComLeiturasNoMeio) {
+    static constexpr int Paginas = 60, Linhas = 250;
+    auto confere = [](const QList<TRegistroPagina> &regs, int pagina) {
+        ASSERT_EQ(regs.size(), Linhas) << pagina;
+        for (int l = 0; l < Linhas; ++l) {
+            ASSERT_EQ(regs[l].Linha, l);
+            ASSERT_EQ(regs[l].Texto, (TextoDe(pagina, l) + QStringLiteral("\r\n")).toLatin1())
+                << pagina << " " << l;
+        }
+    };
+    paginas.Cria({});
+    for (int p = 1; p <= Paginas; ++p) {
+        paginas.MarcaInicioPagina();
+        for (int l = 0; l < Linhas; ++l)
+            paginas.GravaLinha(Texto(QString(), l, 2, 60), TextoDe(p, l));
+        if (p % 9 == 0) {
+            confere(paginas.LePagina(p), p);
+            confere(paginas.LePagina(p - 5), p - 5);
+        }
+    }
+    const std::uint64_t tamanho = paginas.TamanhoPaginas();
+    ASSERT_GT(tamanho, 4u * 128 * 1024);
+    paginas.Fecha();
+    EXPECT_EQ(std::uint64_t(QFileInfo(paginas.CaminhoPaginas()).size()), tamanho);
+    paginas.AbreLeitura();
+    ASSERT_EQ(paginas.NumeroPaginas(), Paginas);
+    for (int p = 1; p <= Paginas; ++p)
+        confere(paginas.LePagina(p), p);
+
+    // A short run in the same place leaves nothing of the long one behind.
+    paginas.Cria({});
+    paginas.MarcaInicioPagina();
+    paginas.GravaLinha(Texto(QString(), 0, 2, 60), QStringLiteral("só esta"));
+    paginas.Fecha();
+    const QByteArray rrl = LeArquivo(paginas.CaminhoPaginas());
+    EXPECT_EQ(rrl.size(), TamanhoCabecalhoPaginas + TamanhoCabecaRegistro + 9);
+    EXPECT_EQ(rrl.left(TamanhoCabecalhoPaginas), TCabecalhoPaginas().Serializa());
+    EXPECT_EQ(LeArquivo(paginas.CaminhoIndice()), U32(TamanhoCabecalhoPaginas));
 }
