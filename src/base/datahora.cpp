@@ -132,29 +132,6 @@ bool comecaCom(const QString &texto, int pos, const char *prefixo) {
     return true;
 }
 
-// Writes v with at least `digitos` digits.
-void numero(QString &saida, int v, int digitos) {
-    char16_t buf[12];
-    int n = 0;
-    unsigned u = static_cast<unsigned>(v < 0 ? -v : v);
-    do {
-        buf[n++] = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u);
-    while (n < digitos)
-        buf[n++] = u'0';
-    if (v < 0)
-        buf[n++] = u'-';
-    const qsizetype base = saida.size();
-    saida.resize(base + n);
-    QChar *p = saida.data() + base;
-    for (int k = 0; k < n; ++k)
-        p[k] = QChar(buf[n - 1 - k]);
-}
-
-QString nome(const QStringList &nomes, int indice) {
-    return indice >= 0 && indice < nomes.size() ? nomes[indice] : QString();
-}
 } // namespace
 
 TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
@@ -302,96 +279,6 @@ TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
     }
 }
 
-void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &config, QString &saida,
-                           int nivel) const {
-    if (nivel >= 2)
-        return;
-    auto aninhado = [&](const QString &picture) {
-        TPictureData(picture).formata(d, config, saida, nivel + 1);
-    };
-    for (const Passo &s : m_passos) {
-        switch (s.tipo) {
-        case Passo::Literal:
-            saida.append(m_textos.constData() + s.inicio, s.tamanho);
-            break;
-        case Passo::Ano2:
-            numero(saida, d.ano % 100, 2);
-            break;
-        case Passo::Ano4:
-            numero(saida, d.ano, 4);
-            break;
-        case Passo::Mes:
-            numero(saida, d.mes, s.digitos);
-            break;
-        case Passo::MesCurto:
-            saida += nome(config.MesesCurtos, d.mes - 1);
-            break;
-        case Passo::MesLongo:
-            saida += nome(config.MesesLongos, d.mes - 1);
-            break;
-        case Passo::Dia:
-            numero(saida, d.dia, s.digitos);
-            break;
-        case Passo::DiaCurto:
-            saida += nome(config.DiasCurtos, d.diaSemana - 1);
-            break;
-        case Passo::DiaLongo:
-            saida += nome(config.DiasLongos, d.diaSemana - 1);
-            break;
-        case Passo::DataCurta:
-            aninhado(config.DataCurta);
-            break;
-        case Passo::DataLonga:
-            aninhado(config.DataLonga);
-            break;
-        case Passo::Hora: {
-            int h = d.hora;
-            if (s.doze)
-                h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-            numero(saida, h, s.digitos);
-            break;
-        }
-        case Passo::Minuto:
-            numero(saida, d.minuto, s.digitos);
-            break;
-        case Passo::Segundo:
-            numero(saida, d.segundo, s.digitos);
-            break;
-        case Passo::Milissegundo:
-            numero(saida, d.milissegundo, s.digitos);
-            break;
-        case Passo::HoraCurta:
-            aninhado(config.HoraCurta);
-            break;
-        case Passo::HoraLonga:
-            aninhado(config.HoraLonga);
-            break;
-        case Passo::AmPm:
-            saida.append(m_textos.constData() + s.inicio + (d.hora >= 12 ? s.tamanho : 0),
-                         s.tamanho);
-            break;
-        case Passo::AmPmLocal:
-            saida += d.hora < 12 ? config.TextoAM : config.TextoPM;
-            break;
-        case Passo::DataEHora:
-            aninhado(config.DataCurta);
-            if (d.hora != 0 || d.minuto != 0 || d.segundo != 0) {
-                saida += QLatin1Char(' ');
-                aninhado(config.HoraLonga);
-            }
-            break;
-        case Passo::SeparadorData:
-            if (!config.SeparadorData.isNull())
-                saida += config.SeparadorData;
-            break;
-        case Passo::SeparadorHora:
-            if (!config.SeparadorHora.isNull())
-                saida += config.SeparadorHora;
-            break;
-        }
-    }
-}
-
 namespace {
 // Writes v with at least `digitos` digits at o; returns the end.
 char16_t *numeroEm(char16_t *o, int v, int digitos) {
@@ -427,115 +314,155 @@ char16_t *numeroEm(char16_t *o, int v, int digitos) {
 }
 } // namespace
 
-void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
-                           QString &saida) const {
-    // A picture of numbers, names, separators and literals (all but the
-    // locale's own formats) is written into a local buffer and copied once;
-    // the rest, and whatever does not fit there, goes piece by piece.
-    constexpr int Espaco = 256;
-    char16_t buf[Espaco];
-    char16_t *o = buf;
-    const char16_t *const fim = buf + Espaco;
-    auto texto = [&](const QChar *c, qsizetype n) {
-        if (n > fim - o)
-            return false;
-        std::copy_n(reinterpret_cast<const char16_t *>(c), n, o);
-        o += n;
-        return true;
-    };
-    auto nomeEm = [&](const QStringList &nomes, int indice) {
-        return indice < 0 || indice >= nomes.size() ||
-               texto(nomes[indice].constData(), nomes[indice].size());
-    };
-    auto separador = [&](QChar c) {
-        if (!c.isNull())
-            *o++ = c.unicode();
-    };
-    const TPartesDataHora &d = partes;
-    bool direto = true;
-    for (const Passo &s : m_passos) {
-        // Room for a number, a separator or a character of a name at least.
-        if (fim - o < 16) {
-            direto = false;
-            break;
+// The text of one date collected in a buffer on the stack and handed to the
+// output string in few pieces: a report formats the same picture row after
+// row, and appending piece by piece to the string costs more than the
+// formatting itself.
+class TEscritorData {
+public:
+    explicit TEscritorData(QString &saida) : m_saida(saida) {}
+    ~TEscritorData() { Descarrega(); }
+    TEscritorData(const TEscritorData &) = delete;
+    TEscritorData &operator=(const TEscritorData &) = delete;
+
+    void Texto(const QChar *c, qsizetype n) {
+        if (n > livre()) {
+            Descarrega();
+            if (n > Espaco) {
+                m_saida.append(c, n);
+                return;
+            }
         }
+        m_o = std::copy_n(reinterpret_cast<const char16_t *>(c), n, m_o);
+    }
+    void Texto(const QString &t) { Texto(t.constData(), t.size()); }
+    void Caractere(QChar c) {
+        if (livre() < 1)
+            Descarrega();
+        *m_o++ = c.unicode();
+    }
+    // v with at least `digitos` digits (at most four in a picture).
+    void Numero(int v, int digitos) {
+        if (livre() < 16)
+            Descarrega();
+        m_o = numeroEm(m_o, v, digitos);
+    }
+    void Descarrega() {
+        m_saida.append(reinterpret_cast<const QChar *>(m_buf), m_o - m_buf);
+        m_o = m_buf;
+    }
+
+private:
+    static constexpr qsizetype Espaco = 256;
+    qsizetype livre() const { return Espaco - (m_o - m_buf); }
+    QString &m_saida;
+    char16_t m_buf[Espaco];
+    char16_t *m_o = m_buf;
+};
+
+namespace {
+// A name of the locale's lists, nothing for an index outside them.
+void nome(TEscritorData &saida, const QStringList &nomes, int indice) {
+    if (indice >= 0 && indice < nomes.size())
+        saida.Texto(nomes[indice]);
+}
+} // namespace
+
+void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &config,
+                           TEscritorData &saida, int nivel) const {
+    if (nivel >= 2)
+        return;
+    auto aninhado = [&](const QString &picture) {
+        TPictureData(picture).formata(d, config, saida, nivel + 1);
+    };
+    for (const Passo &s : m_passos) {
         switch (s.tipo) {
         case Passo::Literal:
-            direto = texto(m_textos.constData() + s.inicio, s.tamanho);
+            saida.Texto(m_textos.constData() + s.inicio, s.tamanho);
             break;
         case Passo::Ano2:
-            o = numeroEm(o, d.ano % 100, 2);
+            saida.Numero(d.ano % 100, 2);
             break;
         case Passo::Ano4:
-            o = numeroEm(o, d.ano, 4);
+            saida.Numero(d.ano, 4);
             break;
         case Passo::Mes:
-            o = numeroEm(o, d.mes, s.digitos);
+            saida.Numero(d.mes, s.digitos);
             break;
         case Passo::MesCurto:
-            direto = nomeEm(config.MesesCurtos, d.mes - 1);
+            nome(saida, config.MesesCurtos, d.mes - 1);
             break;
         case Passo::MesLongo:
-            direto = nomeEm(config.MesesLongos, d.mes - 1);
+            nome(saida, config.MesesLongos, d.mes - 1);
             break;
         case Passo::Dia:
-            o = numeroEm(o, d.dia, s.digitos);
+            saida.Numero(d.dia, s.digitos);
             break;
         case Passo::DiaCurto:
-            direto = nomeEm(config.DiasCurtos, d.diaSemana - 1);
+            nome(saida, config.DiasCurtos, d.diaSemana - 1);
             break;
         case Passo::DiaLongo:
-            direto = nomeEm(config.DiasLongos, d.diaSemana - 1);
+            nome(saida, config.DiasLongos, d.diaSemana - 1);
+            break;
+        case Passo::DataCurta:
+            aninhado(config.DataCurta);
+            break;
+        case Passo::DataLonga:
+            aninhado(config.DataLonga);
             break;
         case Passo::Hora: {
             int h = d.hora;
             if (s.doze)
                 h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-            o = numeroEm(o, h, s.digitos);
+            saida.Numero(h, s.digitos);
             break;
         }
         case Passo::Minuto:
-            o = numeroEm(o, d.minuto, s.digitos);
+            saida.Numero(d.minuto, s.digitos);
             break;
         case Passo::Segundo:
-            o = numeroEm(o, d.segundo, s.digitos);
+            saida.Numero(d.segundo, s.digitos);
             break;
         case Passo::Milissegundo:
-            o = numeroEm(o, d.milissegundo, s.digitos);
+            saida.Numero(d.milissegundo, s.digitos);
+            break;
+        case Passo::HoraCurta:
+            aninhado(config.HoraCurta);
+            break;
+        case Passo::HoraLonga:
+            aninhado(config.HoraLonga);
             break;
         case Passo::AmPm:
-            direto =
-                texto(m_textos.constData() + s.inicio + (d.hora >= 12 ? s.tamanho : 0), s.tamanho);
+            saida.Texto(m_textos.constData() + s.inicio + (d.hora >= 12 ? s.tamanho : 0),
+                        s.tamanho);
             break;
-        case Passo::AmPmLocal: {
-            const QString &t = d.hora < 12 ? config.TextoAM : config.TextoPM;
-            direto = texto(t.constData(), t.size());
+        case Passo::AmPmLocal:
+            saida.Texto(d.hora < 12 ? config.TextoAM : config.TextoPM);
             break;
-        }
+        case Passo::DataEHora:
+            aninhado(config.DataCurta);
+            if (d.hora != 0 || d.minuto != 0 || d.segundo != 0) {
+                saida.Caractere(QLatin1Char(' '));
+                aninhado(config.HoraLonga);
+            }
+            break;
         case Passo::SeparadorData:
-            separador(config.SeparadorData);
+            if (!config.SeparadorData.isNull())
+                saida.Caractere(config.SeparadorData);
             break;
         case Passo::SeparadorHora:
-            separador(config.SeparadorHora);
+            if (!config.SeparadorHora.isNull())
+                saida.Caractere(config.SeparadorHora);
             break;
-        default:
-            direto = false;
         }
-        if (!direto)
-            break;
     }
-    if (direto) {
-        const qsizetype n = o - buf;
-        if (saida.size() != n)
-            saida.resize(n);
-        std::copy_n(buf, n, reinterpret_cast<char16_t *>(saida.data()));
-        return;
-    }
+}
+
+void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
+                           QString &saida) const {
     saida.resize(0);
-    // Room for the usual output at once: a reused buffer that held a shorter
-    // text would otherwise grow piece by piece.
-    saida.reserve(m_textos.size() + 4 * static_cast<qsizetype>(m_passos.size()));
-    formata(partes, config, saida, 0);
+    TEscritorData escritor(saida);
+    formata(partes, config, escritor, 0);
 }
 
 void TPictureData::Formata(double valor, const TConfigRegional &config, QString &saida) const {

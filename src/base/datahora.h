@@ -46,6 +46,7 @@ QDateTime DelphiParaDataHora(double valor);
 // column many times pays the reading once.
 
 struct TConfigRegional;
+class TEscritorData;
 
 class TPictureData {
 public:
@@ -94,7 +95,7 @@ private:
     // Formats at a nesting depth: the locale's own formats ("ddddd", "t", "c")
     // are formatted one level down, and nothing deeper, so a locale format
     // that names itself cannot recurse.
-    void formata(const TPartesDataHora &partes, const TConfigRegional &config, QString &saida,
+    void formata(const TPartesDataHora &partes, const TConfigRegional &config, TEscritorData &saida,
                  int nivel) const;
 
     QString m_picture;
