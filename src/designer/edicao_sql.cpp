@@ -6,9 +6,14 @@
 #include "data/driver.h"
 #include "data/sqlparams.h"
 
+#include "data/valor.h"
+
 #include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
 #include <algorithm>
 #include <sqlite3.h>
+#include <thread>
 
 const QString MsgNomeSqlExiste = QStringLiteral("Nome da Instrução Sql já existe!");
 const QString MsgExcluirSql = QStringLiteral("Deseja Realmente Excluir Esta Instrução SQL ?");
@@ -121,118 +126,16 @@ QString MensagemTempoEsgotado(int limiteMs) {
         .arg(QString::number(limiteMs / 1000.0, 'g', 3));
 }
 
-namespace {
-// A connection of the check's own to an SQLite database, opened read-only,
-// whose statements are interrupted once the deadline has passed.
-class TChecagemSqlite {
-public:
-    TChecagemSqlite(const QString &servidor, int limiteMs) : m_limite(limiteMs) {
-        int modo = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
-        if (servidor.startsWith(QLatin1String("file:")))
-            modo |= SQLITE_OPEN_URI;
-        if (sqlite3_open_v2(servidor.toUtf8().constData(), &m_db, modo, nullptr) != SQLITE_OK)
-            erro();
-        sqlite3_busy_timeout(m_db, limiteMs);
-        sqlite3_progress_handler(
-            m_db, 1000,
-            [](void *p) -> int {
-                auto *self = static_cast<TChecagemSqlite *>(p);
-                return self->m_relogio.isValid() && self->m_relogio.elapsed() > self->m_limite;
-            },
-            this);
-    }
-    ~TChecagemSqlite() {
-        sqlite3_finalize(m_stmt);
-        sqlite3_close_v2(m_db);
-    }
-    TChecagemSqlite(const TChecagemSqlite &) = delete;
-    TChecagemSqlite &operator=(const TChecagemSqlite &) = delete;
-
-    QStringList Colunas(const QString &sql) {
-        const TSqlAnalisado a = AnalisaSql(sql);
-        const QByteArray texto =
-            ReescreveSql(sql, a, [](int i) { return QStringLiteral(":p%1").arg(i + 1); }).toUtf8();
-        m_relogio.start();
-        const char *resto = nullptr;
-        if (sqlite3_prepare_v2(m_db, texto.constData(), int(texto.size()), &m_stmt, &resto) !=
-            SQLITE_OK)
-            erro();
-        if (!m_stmt)
-            GeraErro(QStringLiteral("O texto SQL não contém nenhum comando"));
-        if (resto && *resto) {
-            sqlite3_stmt *outro = nullptr;
-            const int rc = sqlite3_prepare_v2(m_db, resto, -1, &outro, nullptr);
-            const bool existe = outro != nullptr;
-            sqlite3_finalize(outro);
-            if (rc != SQLITE_OK || existe)
-                GeraErro(QStringLiteral("O texto SQL contém mais de um comando"));
-        }
-        // Placeholders stay unbound: NULL, whatever their type.
-        const int rc = sqlite3_step(m_stmt);
-        if (rc == SQLITE_INTERRUPT)
-            GeraErro(MensagemTempoEsgotado(m_limite));
-        if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-            erro();
-        QStringList nomes;
-        for (int c = 0; c < sqlite3_column_count(m_stmt); ++c)
-            nomes.append(QString::fromUtf8(sqlite3_column_name(m_stmt, c)));
-        return nomes;
-    }
-
-private:
-    [[noreturn]] void erro() {
-        GeraErro(m_db ? QString::fromUtf8(sqlite3_errmsg(m_db))
-                      : QStringLiteral("Banco de dados não conectado"));
-    }
-
-    sqlite3 *m_db = nullptr;
-    sqlite3_stmt *m_stmt = nullptr;
-    QElapsedTimer m_relogio;
-    int m_limite;
-};
-
-// PostgreSQL: the statement runs in a read-only transaction with a statement
-// time limit, on the designer's own session, and the transaction is rolled
-// back whatever happened.
-QStringList colunasPostgres(TDataBaseReg &db, const QString &sql,
-                            const QList<TValorParametro> &valores, int limiteMs) {
-    TDriverSessao &sessao = db.SessaoConectada();
-    sessao.ExecutaScript(
-        QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(limiteMs));
-    QElapsedTimer relogio;
-    relogio.start();
-    QStringList nomes;
-    try {
-        std::unique_ptr<TDriverComando> cmd = sessao.NovoComando();
-        cmd->Prepara(sql);
-        cmd->Executa(valores);
-        for (const TColunaDesc &c : cmd->Colunas())
-            nomes.append(c.nome);
-        cmd->Fecha();
-    } catch (const EErro &) {
-        try {
-            sessao.ExecutaScript(QStringLiteral("ROLLBACK"));
-        } catch (const EErro &) {
-        }
-        // The server's cancel message is in the server's language; the time
-        // spent tells the stop apart.
-        if (relogio.elapsed() >= limiteMs)
-            GeraErro(MensagemTempoEsgotado(limiteMs));
-        throw;
-    }
-    sessao.ExecutaScript(QStringLiteral("ROLLBACK"));
-    return nomes;
-}
-} // namespace
-
-QString ChecaInstrucao(TDocumento &doc, const QString &nome, TDataBaseReg &db, int limiteMs) {
-    TDocSql *s = doc.ProcuraSql(nome);
+QString PreparaChecagem(const TDocumento &doc, const QString &nome, TDataBaseReg &db, int limiteMs,
+                        TPedidoChecagem &pedido) {
+    const TDocSql *s = doc.ProcuraSql(nome);
     if (!s)
-        return {};
-    const QString sql = s->Texto.join(QLatin1Char('\n'));
-    const TSqlAnalisado a = AnalisaSql(sql);
-    QList<TValorParametro> valores;
-    for (const QString &p : a.nomes) {
+        GeraErro(QStringLiteral("Sql não encontrado: \"%1\"").arg(nome));
+    pedido = TPedidoChecagem();
+    pedido.instrucao = s->Nome;
+    pedido.sql = s->Texto.join(QLatin1Char('\n'));
+    pedido.limiteMs = limiteMs;
+    for (const QString &p : AnalisaSql(pedido.sql).nomes) {
         TValorParametro v;
         bool achou = false;
         for (qsizetype i = 0; i < doc.Parametros.size(); ++i)
@@ -242,28 +145,246 @@ QString ChecaInstrucao(TDocumento &doc, const QString &nome, TDataBaseReg &db, i
             }
         if (!achou)
             return QStringLiteral("Parâmetro \"%1\" não foi encontrado!").arg(p);
-        valores.append(v);
+        pedido.valores.append(v);
     }
-    QStringList colunas;
-    switch (db.DataBaseType()) {
-    case dbSqlite: {
-        if (!db.Session())
-            db.SessaoConectada();
-        TChecagemSqlite checagem(db.Session()->ServerName, limiteMs);
-        colunas = checagem.Colunas(sql);
+    pedido.tipo = db.DataBaseType();
+    switch (pedido.tipo) {
+    case dbSqlite:
+    case dbPostgres: {
+        // Connecting the designer's session settles the login, which the
+        // check's own connection then repeats.
+        TDriverSessao &sessao = db.SessaoConectada();
+        const TSessaoBanco *banco = db.Session();
+        pedido.servidor = banco->ServerName;
+        pedido.usuario = banco->UserName;
+        pedido.senha = banco->Password;
+        if (pedido.tipo == dbPostgres) {
+            // Tables are found where the designer's own queries find them.
+            std::unique_ptr<TDriverComando> cmd = sessao.NovoComando();
+            cmd->Prepara(QStringLiteral("select current_setting('search_path')"));
+            cmd->Executa({});
+            TLinha linha;
+            if (cmd->Proxima(linha) && !linha.empty())
+                pedido.searchPath = ValorComoTexto(linha[0], ftString);
+            cmd->Fecha();
+        }
         break;
     }
-    case dbPostgres:
-        colunas = colunasPostgres(db, sql, valores, limiteMs);
-        break;
     default:
         // Raises the message of a connection type without a driver.
         db.SessaoConectada();
         GeraErro(QStringLiteral("Tipo de banco de dados sem checagem de instruções."));
     }
-    for (QString &c : colunas)
-        c = c.toUpper();
+    return {};
+}
+
+TChecagemSql::TChecagemSql(TPedidoChecagem pedido) : m_pedido(std::move(pedido)) {}
+
+TChecagemSql::~TChecagemSql() = default;
+
+void TChecagemSql::Cancela() {
+    m_cancelada = true;
+    // Interrupting is safe from another thread as long as the connection
+    // is not being closed meanwhile; the lock sees to that.
+    const std::lock_guard trava(m_mutex);
+    if (m_sqlite)
+        sqlite3_interrupt(m_sqlite);
+}
+
+void TChecagemSql::Abandona() {
+    {
+        const std::lock_guard trava(m_mutex);
+        m_contexto = nullptr;
+    }
+    Cancela();
+}
+
+TResultadoChecagem TChecagemSql::Executa() {
+    m_terminou = false;
+    TResultadoChecagem r = executa();
+    m_terminou = true;
+    return r;
+}
+
+TResultadoChecagem TChecagemSql::executa() {
+    TResultadoChecagem r;
+    try {
+        r.colunas = m_pedido.tipo == dbPostgres ? colunasPostgres() : colunasSqlite();
+        for (QString &c : r.colunas)
+            c = c.toUpper();
+        r.fim = TResultadoChecagem::Concluida;
+    } catch (const EErro &e) {
+        r.erro = e.mensagem();
+    } catch (const std::exception &e) {
+        r.erro = QString::fromUtf8(e.what());
+    }
+    if (m_cancelada) {
+        r.fim = TResultadoChecagem::Cancelada;
+        r.colunas.clear();
+        r.erro.clear();
+    }
+    return r;
+}
+
+void TChecagemSql::Inicia(QObject *contexto,
+                          std::function<void(const TResultadoChecagem &)> aoTerminar) {
+    m_contexto = contexto;
+    m_terminou = false;
+    std::thread([self = shared_from_this(), aoTerminar = std::move(aoTerminar)] {
+        const TResultadoChecagem r = self->executa();
+        // Ended only after the hand-over, so that whoever waits for the end
+        // also finds the result posted.
+        {
+            const std::lock_guard trava(self->m_mutex);
+            if (self->m_contexto)
+                QMetaObject::invokeMethod(
+                    self->m_contexto, [aoTerminar, r] { aoTerminar(r); }, Qt::QueuedConnection);
+        }
+        self->m_terminou = true;
+    }).detach();
+}
+
+namespace {
+// The progress handler and the busy handler of the check's connection: both
+// give up once the check is cancelled or past its deadline.
+struct TLimiteSqlite {
+    QElapsedTimer relogio;
+    int limiteMs;
+    const std::atomic<bool> *cancelada;
+    bool passou() const { return *cancelada || relogio.elapsed() > limiteMs; }
+};
+
+[[noreturn]] void erroSqlite(sqlite3 *db) {
+    GeraErro(db ? QString::fromUtf8(sqlite3_errmsg(db))
+                : QStringLiteral("Banco de dados não conectado"));
+}
+} // namespace
+
+QStringList TChecagemSql::colunasSqlite() {
+    if (m_pedido.tipo != dbSqlite)
+        GeraErro(QStringLiteral("Tipo de banco de dados sem checagem de instruções."));
+    TLimiteSqlite limite{{}, m_pedido.limiteMs, &m_cancelada};
+    limite.relogio.start();
+    int modo = SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
+    if (m_pedido.servidor.startsWith(QLatin1String("file:")))
+        modo |= SQLITE_OPEN_URI;
+    sqlite3 *db = nullptr;
+    const int aberto = sqlite3_open_v2(m_pedido.servidor.toUtf8().constData(), &db, modo, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    {
+        const std::lock_guard trava(m_mutex);
+        m_sqlite = db;
+    }
+    // Finalised and closed whatever happens; the interrupt is barred first.
+    struct TFecha {
+        TChecagemSql *self;
+        sqlite3 *&db;
+        sqlite3_stmt *&stmt;
+        ~TFecha() {
+            const std::lock_guard trava(self->m_mutex);
+            self->m_sqlite = nullptr;
+            sqlite3_finalize(stmt);
+            sqlite3_close_v2(db);
+        }
+    } fecha{this, db, stmt};
+    if (aberto != SQLITE_OK)
+        erroSqlite(db);
+    // A cancel that came before the connection existed.
+    if (m_cancelada)
+        sqlite3_interrupt(db);
+    sqlite3_busy_handler(
+        db,
+        [](void *p, int) -> int {
+            if (static_cast<const TLimiteSqlite *>(p)->passou())
+                return 0;
+            sqlite3_sleep(10);
+            return 1;
+        },
+        &limite);
+    sqlite3_progress_handler(
+        db, 1000, [](void *p) -> int { return static_cast<const TLimiteSqlite *>(p)->passou(); },
+        &limite);
+
+    const TSqlAnalisado a = AnalisaSql(m_pedido.sql);
+    const QByteArray texto = ReescreveSql(m_pedido.sql, a, [](int i) {
+                                 return QStringLiteral(":p%1").arg(i + 1);
+                             }).toUtf8();
+    const char *resto = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &stmt, &resto) != SQLITE_OK)
+        erroSqlite(db);
+    if (!stmt)
+        GeraErro(QStringLiteral("O texto SQL não contém nenhum comando"));
+    if (resto && *resto) {
+        sqlite3_stmt *outro = nullptr;
+        const int rc = sqlite3_prepare_v2(db, resto, -1, &outro, nullptr);
+        const bool existe = outro != nullptr;
+        sqlite3_finalize(outro);
+        if (rc != SQLITE_OK || existe)
+            GeraErro(QStringLiteral("O texto SQL contém mais de um comando"));
+    }
+    // Placeholders stay unbound: NULL, whatever their type.
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_INTERRUPT || (rc == SQLITE_BUSY && limite.passou()))
+        GeraErro(MensagemTempoEsgotado(m_pedido.limiteMs));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        erroSqlite(db);
+    QStringList nomes;
+    for (int c = 0; c < sqlite3_column_count(stmt); ++c)
+        nomes.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
+    return nomes;
+}
+
+// PostgreSQL: the statement runs in a read-only transaction with a statement
+// time limit, rolled back whatever happened, and the connection closed.
+QStringList TChecagemSql::colunasPostgres() {
+    std::unique_ptr<TDriverSessao> sessao = NovaSessaoPostgres();
+    sessao->Conecta(m_pedido.servidor, m_pedido.usuario, m_pedido.senha);
+    QString inicio =
+        QStringLiteral("BEGIN READ ONLY; SET LOCAL statement_timeout = %1").arg(m_pedido.limiteMs);
+    if (!m_pedido.searchPath.isEmpty())
+        inicio += QStringLiteral("; SET LOCAL search_path TO ") + m_pedido.searchPath;
+    sessao->ExecutaScript(inicio);
+    QElapsedTimer relogio;
+    relogio.start();
+    QStringList nomes;
+    try {
+        std::unique_ptr<TDriverComando> cmd = sessao->NovoComando();
+        cmd->Prepara(m_pedido.sql);
+        cmd->Executa(m_pedido.valores);
+        for (const TColunaDesc &c : cmd->Colunas())
+            nomes.append(c.nome);
+        cmd->Fecha();
+    } catch (const EErro &) {
+        // The server's cancel message is in the server's language; the time
+        // spent tells the stop apart.
+        if (relogio.elapsed() >= m_pedido.limiteMs)
+            GeraErro(MensagemTempoEsgotado(m_pedido.limiteMs));
+        throw;
+    }
+    sessao->ExecutaScript(QStringLiteral("ROLLBACK"));
+    return nomes;
+}
+
+bool AplicaChecagem(TDocumento &doc, const QString &nome, const QStringList &colunas) {
+    TDocSql *s = doc.ProcuraSql(nome);
+    if (!s)
+        return false;
     s->Campos = colunas;
     doc.NotificaSqls();
+    return true;
+}
+
+QString ChecaInstrucao(TDocumento &doc, const QString &nome, TDataBaseReg &db, int limiteMs) {
+    if (!doc.ProcuraSql(nome))
+        return {};
+    TPedidoChecagem pedido;
+    const QString aviso = PreparaChecagem(doc, nome, db, limiteMs, pedido);
+    if (!aviso.isEmpty())
+        return aviso;
+    TChecagemSql checagem(std::move(pedido));
+    const TResultadoChecagem r = checagem.Executa();
+    if (r.fim != TResultadoChecagem::Concluida)
+        GeraErro(r.erro);
+    AplicaChecagem(doc, nome, r.colunas);
     return {};
 }

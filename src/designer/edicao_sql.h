@@ -7,10 +7,18 @@
 #include "designer/documento.h"
 #include "designer/propriedades.h"
 
-#include <QString>
-#include <functional>
+#include "data/conexao.h"
+#include "data/tipos.h"
 
-class TDataBaseReg;
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+class QObject;
+struct sqlite3;
 
 extern const QString MsgNomeSqlExiste;  // "Nome da Instrução Sql já existe!"
 extern const QString MsgExcluirSql;     // "Deseja Realmente Excluir Esta Instrução SQL ?"
@@ -64,17 +72,89 @@ QStringList SqlColunasDaTabela();
 // "Booleano" a string; ftUnknown for anything else.
 int TipoParametroDaGrade(const QString &tipo);
 
-// "Checar Instrução": runs the named instruction once, with every
-// placeholder null and typed from the parameter grid, and fills its "Campos
-// da SQL" with the result's columns in upper case.  Returns the plain
-// message to show when a placeholder names no parameter row ("Parâmetro
-// "X" não foi encontrado!"; nothing runs then), empty after a check.
+// "Checar Instrução" in three steps, so that the window stays alive while
+// the author's SQL runs: PreparaChecagem on the window's thread reads the
+// document and the connection settings, TChecagemSql runs the query on any
+// thread without touching either, and AplicaChecagem puts the columns into
+// the document on the window's thread again.
 //
-// The author's SQL runs where it cannot change data: SQLite through a
-// connection of its own opened read-only, PostgreSQL inside a read-only
-// transaction that is rolled back.  It is stopped after limiteMs
-// milliseconds with a message saying so.  Server errors raise EErro with the
-// server's message; the column list is then left as it was.
+// The author's SQL runs where it cannot change data, on a connection of the
+// check's own, so that a check left running never shares the designer's
+// session: SQLite opened read-only, PostgreSQL inside a read-only
+// transaction that is rolled back (with the designer's search path).  It is
+// stopped after limiteMs milliseconds with MensagemTempoEsgotado.
+
+// What one check runs: gathered from the document and the connection.
+struct TPedidoChecagem {
+    QString instrucao;
+    QString sql;
+    QList<TValorParametro> valores; // every one NULL, typed from the grid
+    TDataBaseType tipo = dbNone;
+    QString servidor, usuario, senha;
+    QString searchPath; // PostgreSQL: the designer's session's
+    int limiteMs = 15000;
+};
+
+struct TResultadoChecagem {
+    enum TFim { Concluida, Falhou, Cancelada };
+    TFim fim = Falhou;
+    QStringList colunas; // in upper case, in result order
+    QString erro;        // the server's message, or the time limit's
+};
+
+// Fills pedido for the named instruction.  Returns the plain message to show
+// when a placeholder names no parameter row ("Parâmetro "X" não foi
+// encontrado!"; nothing is to run then), else "".  Raises EErro when the
+// connection cannot be reached or its type has no check.
+QString PreparaChecagem(const TDocumento &doc, const QString &nome, TDataBaseReg &db, int limiteMs,
+                        TPedidoChecagem &pedido);
+
+// One run of a check.  Executa runs on the calling thread; Inicia runs it on
+// a thread of its own, which keeps the check (and its connection) alive until
+// the query has ended, and hands the result to aoTerminar on the thread of
+// contexto.  Cancela may be called from any thread at any time.
+class TChecagemSql : public std::enable_shared_from_this<TChecagemSql> {
+public:
+    explicit TChecagemSql(TPedidoChecagem pedido);
+    ~TChecagemSql();
+    TChecagemSql(const TChecagemSql &) = delete;
+    TChecagemSql &operator=(const TChecagemSql &) = delete;
+
+    const TPedidoChecagem &Pedido() const { return m_pedido; }
+    TResultadoChecagem Executa();
+    void Inicia(QObject *contexto, std::function<void(const TResultadoChecagem &)> aoTerminar);
+    // Stops the query: SQLite at once; PostgreSQL, whose driver session
+    // offers no cancel, when the server's statement time limit ends it.  The
+    // result is then Cancelada.
+    void Cancela();
+    // Cancela, and no result is handed over any more: for a contexto that
+    // goes away while the query still runs.
+    void Abandona();
+    // The query has ended (its connection closed) or was never started.
+    bool Terminou() const { return m_terminou; }
+
+private:
+    TResultadoChecagem executa();
+    QStringList colunasSqlite();
+    QStringList colunasPostgres();
+
+    TPedidoChecagem m_pedido;
+    std::atomic<bool> m_cancelada{false};
+    std::atomic<bool> m_terminou{true};
+    // Guards the SQLite connection against an interrupt while it closes, and
+    // the hand-over of the result against the contexto going away.
+    std::mutex m_mutex;
+    sqlite3 *m_sqlite = nullptr;
+    QObject *m_contexto = nullptr;
+};
+
+// Puts the columns into the named instruction's "Campos da SQL" (the
+// instruction may have gone meanwhile: false then).
+bool AplicaChecagem(TDocumento &doc, const QString &nome, const QStringList &colunas);
+
+// The three steps on the calling thread: the message of PreparaChecagem, or
+// "" after the columns were applied; a failed check raises EErro and leaves
+// the column list as it was.
 QString ChecaInstrucao(TDocumento &doc, const QString &nome, TDataBaseReg &db,
                        int limiteMs = 15000);
 // The message of a check stopped by the time limit.

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -159,6 +160,29 @@ void TListaTabelas::keyPressEvent(QKeyEvent *e) {
 }
 
 // ---- TFolhaSql ----
+
+TDlgChecagem::TDlgChecagem(const QString &instrucao, QWidget *parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("DlgChecagem"));
+    setWindowTitle(QStringLiteral("Checar Instrução"));
+    setWindowModality(Qt::ApplicationModal);
+    auto *coluna = new QVBoxLayout(this);
+    Texto = new QLabel(QStringLiteral("Checando a instrução %1…").arg(instrucao), this);
+    coluna->addWidget(Texto);
+    Barra = new QProgressBar(this);
+    Barra->setRange(0, 0); // busy: how long the server takes is not known
+    Barra->setTextVisible(false);
+    coluna->addWidget(Barra);
+    auto *linha = new QHBoxLayout;
+    linha->addStretch();
+    BtnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    BtnCancelar->setObjectName(QStringLiteral("BtnCancelar"));
+    BtnCancelar->setDefault(true);
+    connect(BtnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    linha->addWidget(BtnCancelar);
+    coluna->addLayout(linha);
+    setMinimumWidth(320);
+    setFixedHeight(sizeHint().height());
+}
 
 TFolhaSql::TFolhaSql(TDocumento &doc, QWidget *parent) : QWidget(parent), m_doc(doc) {
     setObjectName(QStringLiteral("SheetQuery"));

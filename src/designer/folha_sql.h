@@ -8,6 +8,7 @@
 // What needs the database (checking an instruction, the table and column
 // list) is the window's: the sheet only asks for it through its signals and
 // shows what it is given.
+#include <QDialog>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QWidget>
@@ -18,6 +19,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolButton;
@@ -64,6 +66,18 @@ protected:
 
 private:
     TModo m_modo = Tabelas;
+};
+
+// Shown while an instruction is checked against the database: what is being
+// checked, a busy bar, and "Cancelar" (also Escape and the close button),
+// which rejects the dialog.
+class TDlgChecagem : public QDialog {
+    Q_OBJECT
+public:
+    TDlgChecagem(const QString &instrucao, QWidget *parent = nullptr);
+    QLabel *Texto;
+    QProgressBar *Barra;
+    QPushButton *BtnCancelar;
 };
 
 class TFolhaSql : public QWidget {
@@ -115,6 +129,8 @@ public:
     // The table and the column row taken last: kept for the whole run.
     QString UltimaTabela;
     QString UltimaColuna;
+    // How long a check may run before it is stopped with a message.
+    int LimiteChecagemMs = 15000;
 
 signals:
     // F4 in an editor: the parameter menu is wanted at the editor's corner.

@@ -178,6 +178,10 @@ private:
     void listaColunas(const QString &tabela);
     void cancelaAlteracoes();
     int m_folhaAnterior = 0;
+    // The check last started (it may still be ending on the server after a
+    // cancel) and whether the window is waiting for one.
+    std::shared_ptr<class TChecagemSql> m_checagem;
+    bool m_checando = false;
 
     std::unique_ptr<TDataBaseReg> m_banco;
     TDocumento m_doc;

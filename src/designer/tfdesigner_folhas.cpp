@@ -21,15 +21,19 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
+#include <optional>
 
 namespace {
 // Delete in a choice box: the box shows no choice.
@@ -206,17 +210,115 @@ void TFDesigner::checaInstrucao() {
     if (PageControl->currentWidget() != SheetQuery)
         return;
     const QString nome = SheetQuery->Escolhida();
-    if (nome.isEmpty())
+    // One check at a time: a key or a click that comes while the window
+    // waits for one does nothing.
+    if (nome.isEmpty() || m_checando)
         return;
+    // A cancelled check on PostgreSQL goes on until the server's time limit
+    // stops it; a second one is not stacked on the server meanwhile.
+    if (m_checagem && !m_checagem->Terminou()) {
+        if (m_doc.Aviso)
+            m_doc.Aviso(QStringLiteral("A checagem anterior ainda está terminando. "
+                                       "Tente novamente em instantes."));
+        return;
+    }
+    TPedidoChecagem pedido;
     QString aviso;
-    executa([&] {
-        if (!m_banco)
-            GeraErro(QStringLiteral("Banco de dados não conectado"));
-        const TCursorEspera espera;
-        aviso = ChecaInstrucao(m_doc, nome, *m_banco);
+    if (!executa([&] {
+            if (!m_banco)
+                GeraErro(QStringLiteral("Banco de dados não conectado"));
+            const TCursorEspera espera;
+            aviso = PreparaChecagem(m_doc, nome, *m_banco, SheetQuery->LimiteChecagemMs, pedido);
+        }))
+        return;
+    if (!aviso.isEmpty()) {
+        if (m_doc.Aviso)
+            m_doc.Aviso(aviso);
+        return;
+    }
+
+    // The query runs on a thread of its own while the window goes on
+    // painting; the document is touched again only here, once it is over.
+    auto checagem = std::make_shared<TChecagemSql>(std::move(pedido));
+    m_checagem = checagem;
+    m_checando = true;
+    const QPointer<TFDesigner> viva(this);
+    const bool ativa = isActiveWindow();
+    const QPointer<QWidget> foco = QApplication::focusWidget();
+    // The dialog is the window's child: should the window go away while the
+    // query runs, the dialog goes with it and takes the check along.
+    QPointer<TDlgChecagem> dlg = new TDlgChecagem(nome, this);
+    QEventLoop laco;
+    std::optional<TResultadoChecagem> resultado;
+    const auto abandona = [checagem, &laco] {
+        checagem->Abandona();
+        laco.quit();
+    };
+    connect(dlg, &QObject::destroyed, &laco, abandona);
+    // "Cancelar": SQLite stops at once, and the wait goes on for the moment
+    // that takes, so that the check has ended when the window is given back.
+    // The PostgreSQL driver's session has no cancel: the statement goes on
+    // until the server's time limit ends it, on the check's own connection,
+    // and the window is given back at once.
+    const bool paraJa = checagem->Pedido().tipo == dbSqlite;
+    connect(dlg, &QDialog::rejected, &laco, [checagem, paraJa, abandona] {
+        if (paraJa)
+            checagem->Cancela();
+        else
+            abandona();
     });
-    if (!aviso.isEmpty() && m_doc.Aviso)
-        m_doc.Aviso(aviso);
+    checagem->Inicia(dlg, [&resultado, &laco](const TResultadoChecagem &r) {
+        resultado = r;
+        laco.quit();
+    });
+    {
+        // A check that ends at once shows no dialog: for a moment the wait
+        // cursor is enough, and what is typed meanwhile waits for it.
+        const TCursorEspera espera;
+        QTimer mostra;
+        mostra.setSingleShot(true);
+        connect(&mostra, &QTimer::timeout, &laco, &QEventLoop::quit);
+        mostra.start(250);
+        laco.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    // Ended just now: its result is already on its way.
+    if (viva && dlg && !resultado && checagem->Terminou())
+        QCoreApplication::sendPostedEvents(dlg, QEvent::MetaCall);
+    if (viva && dlg && !resultado) {
+        dlg->show();
+        laco.exec();
+    }
+    if (!viva)
+        return; // the window is gone; the check went with its dialog
+    m_checando = false;
+    // Nothing is handed to the dialog once it is gone.
+    checagem->Abandona();
+    if (dlg) {
+        disconnect(dlg, nullptr, &laco, nullptr);
+        delete dlg;
+    }
+    // The window is given back as it was before the check: the wait may
+    // have handed the activation to the dialog or to a menu closed just
+    // before, and the keys typed next are the window's.  The request is
+    // carried out at once, before those keys come.
+    if (ativa && !isActiveWindow()) {
+        activateWindow();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (foco && foco->window() == this)
+        foco->setFocus();
+    if (!resultado)
+        return; // cancelled, or the program is quitting: the list stays as it was
+    switch (resultado->fim) {
+    case TResultadoChecagem::Concluida:
+        AplicaChecagem(m_doc, nome, resultado->colunas);
+        break;
+    case TResultadoChecagem::Falhou:
+        executa([&] { GeraErro(resultado->erro); });
+        break;
+    case TResultadoChecagem::Cancelada:
+        break;
+    }
 }
 
 void TFDesigner::listaTabelas() {

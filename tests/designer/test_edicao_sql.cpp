@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace {
 TRegIniFile arquivo(const TDocumento &doc) {
@@ -246,6 +248,30 @@ TEST_P(ChecagemSql, InstrucaoSemFimEInterrompidaComMensagem) {
     }
     EXPECT_EQ(r.sql->Campos, QStringList{QStringLiteral("ANTIGA")});
     EXPECT_EQ(contaClientes(), 2);
+}
+
+TEST_P(ChecagemSql, CanceladaDeOutraLinhaNaoTrazColunas) {
+    // Cancelled from another thread while the query runs: SQLite stops at
+    // once; PostgreSQL when its time limit ends the statement.  Either way
+    // the result says cancelled, without columns and without an error.
+    Relatorio r(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n) "
+                               "select count(*) as total from n"));
+    TPedidoChecagem pedido;
+    ASSERT_EQ(
+        PreparaChecagem(r.doc, r.sql->Nome, *db, GetParam() == dbSqlite ? 60000 : 1000, pedido),
+        QString());
+    TChecagemSql checagem(pedido);
+    std::thread cancela([&checagem] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        checagem.Cancela();
+    });
+    const TResultadoChecagem res = checagem.Executa();
+    cancela.join();
+    EXPECT_EQ(res.fim, TResultadoChecagem::Cancelada);
+    EXPECT_TRUE(res.colunas.isEmpty());
+    EXPECT_TRUE(res.erro.isEmpty()) << res.erro.toStdString();
+    EXPECT_TRUE(checagem.Terminou());
+    EXPECT_EQ(r.sql->Campos, QStringList{QStringLiteral("ANTIGA")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, ChecagemSql, ::testing::Values(dbSqlite, dbPostgres),

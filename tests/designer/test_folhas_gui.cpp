@@ -659,6 +659,109 @@ TEST_P(ChecagemNaJanela, ChecarPreencheAsColunasEF8InsereTabelaEColuna) {
     EXPECT_EQ(colunas, (QStringList{"CODIGO", "CLIENTE"}));
 }
 
+// A query that runs until it is stopped (the read-only connection allows it).
+const QString kSemFim = QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 "
+                                       "from n) select count(*) as total from n");
+
+// Counts the paint events a widget receives.
+struct ContaPinturas : QObject {
+    int pinturas = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            ++pinturas;
+        return false;
+    }
+};
+
+TEST_P(ChecagemNaJanela, ChecagemDemoradaMostraProgressoECancelarNaoMudaALista) {
+    if (GetParam() == dbPostgres && qEnvironmentVariableIsEmpty("ZIDURIV_PG"))
+        GTEST_SKIP() << "ZIDURIV_PG não definida: checagem em PostgreSQL não testada";
+    auto banco = Banco();
+    ASSERT_NE(banco, nullptr);
+    Cria(std::move(banco));
+    // PostgreSQL ends a cancelled statement by its time limit only: short
+    // here, so that the schema can be dropped soon after.
+    if (GetParam() == dbPostgres)
+        sqls()->LimiteChecagemMs = 3000;
+    Folha(sqls());
+    QTest::mouseClick(sqls()->BtnNovo, Qt::LeftButton);
+    TEditorSql *ed = sqls()->EditorAtual();
+    ASSERT_NE(ed, nullptr);
+    QTest::keyClicks(ed, "select codigo, nome from clientes");
+    QTest::keyClick(ed, Qt::Key_F9);
+    ASSERT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    ASSERT_EQ(sqls()->CamposSql("SQL1")->toPlainText(), "CODIGO\nNOME");
+    EXPECT_EQ(QApplication::activeWindow(), janela.get());
+
+    // A query without end: the dialog comes up while the window still
+    // handles its events and repaints; "Cancelar" gives it back at once.
+    Digita(ed, kSemFim);
+    ContaPinturas conta;
+    ed->viewport()->installEventFilter(&conta);
+    QString texto;
+    QStringList botoes;
+    int pinturas = -1;
+    AoAbrirModal([&](QDialog *dlg) {
+        auto *c = qobject_cast<TDlgChecagem *>(dlg);
+        ASSERT_NE(c, nullptr);
+        texto = c->Texto->text();
+        botoes = LegendasDosBotoes(c);
+        conta.pinturas = 0;
+        ed->viewport()->update();
+        QTest::qWait(50);
+        pinturas = conta.pinturas;
+        QTest::mouseClick(c->BtnCancelar, Qt::LeftButton);
+    });
+    QTest::keyClick(ed, Qt::Key_F9);
+    EXPECT_EQ(texto, "Checando a instrução SQL1…");
+    EXPECT_EQ(botoes, QStringList{"Cancelar"});
+    EXPECT_GT(pinturas, 0);
+    EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString();
+    EXPECT_EQ(sqls()->CamposSql("SQL1")->toPlainText(), "CODIGO\nNOME");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(janela->findChildren<TDlgChecagem *>().isEmpty());
+    EXPECT_EQ(QApplication::activeWindow(), janela.get());
+
+    // On PostgreSQL the cancelled statement is still ending on the server:
+    // a second check is refused meanwhile rather than stacked on it.
+    if (GetParam() == dbPostgres) {
+        dialogos.Responde({"OK"});
+        janela->mnChecarInstrucao->trigger();
+        EXPECT_EQ(dialogos.vistos, QStringList{"A checagem anterior ainda está terminando. "
+                                               "Tente novamente em instantes."});
+        QTest::qWait(sqls()->LimiteChecagemMs + 500);
+        janela->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+    }
+
+    // The time limit stops it by itself, with its message; the list stays.
+    sqls()->LimiteChecagemMs = 600;
+    janela->mnChecarInstrucao->trigger();
+    EXPECT_EQ(erros, QStringList{MensagemTempoEsgotado(600)});
+    erros.clear();
+    EXPECT_EQ(sqls()->CamposSql("SQL1")->toPlainText(), "CODIGO\nNOME");
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    // The window going away while a check runs takes the check along.
+    sqls()->LimiteChecagemMs = GetParam() == dbPostgres ? 1000 : 60000;
+    bool fechou = false;
+    AoAbrirModal([&](QDialog *dlg) {
+        ASSERT_NE(qobject_cast<TDlgChecagem *>(dlg), nullptr);
+        // Out of sight rather than answered, and the window destroyed from
+        // the event loop, as its owner would.
+        dlg->hide();
+        QTimer::singleShot(0, [&] {
+            janela.reset();
+            fechou = true;
+        });
+    });
+    janela->mnChecarInstrucao->trigger();
+    ASSERT_TRUE(fechou);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    // Whatever the abandoned check hands over now reaches no one.
+    QTest::qWait(GetParam() == dbPostgres ? 1500 : 100);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bancos, ChecagemNaJanela, ::testing::Values(dbSqlite, dbPostgres),
                          [](const auto &info) {
                              return info.param == dbSqlite ? std::string("Sqlite")
