@@ -31,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -706,6 +707,14 @@ TEST_P(ChecagemNaJanela, ChecagemDemoradaMostraProgressoECancelarNaoMudaALista) 
         ASSERT_NE(c, nullptr);
         texto = c->Texto->text();
         botoes = LegendasDosBotoes(c);
+        // Pictures to look at, when asked for.
+        const QString capturas = qEnvironmentVariable("ZIDURIV_CAPTURAS");
+        if (!capturas.isEmpty()) {
+            QTest::qWait(300);
+            c->grab().save(QDir(capturas).filePath("checagem-dialogo.png"));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QDir(capturas).filePath("checagem-tela.png"));
+        }
         conta.pinturas = 0;
         ed->viewport()->update();
         QTest::qWait(50);
