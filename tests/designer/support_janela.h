@@ -5,6 +5,8 @@
 // dialogs answered by their buttons, and the viewer waited for until its
 // first page is drawn.
 #include "app_de_teste.h"
+#include "data/conexao.h"
+#include "designer/tfdesigner.h"
 #include "widgets/showmsg.h"
 #include "widgets/viewer.h"
 
@@ -14,13 +16,65 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
 namespace janela_teste {
+
+// A designer window over the directory (common directory; reports in its
+// "Relatorio" folder), its errors collected in erros instead of shown, its
+// file dialog answered by escolha().  Not shown yet.
+inline std::unique_ptr<TFDesigner> NovaJanela(const QString &dir, QStringList &erros,
+                                              std::function<QString()> escolha,
+                                              std::unique_ptr<TDataBaseReg> banco = nullptr,
+                                              TInicioDesigner inicio = {}) {
+    inicio.DiretorioComum = dir + u'/';
+    inicio.DiretorioRelatorios = dir + QStringLiteral("/Relatorio/");
+    auto janela = std::make_unique<TFDesigner>(std::move(banco), inicio);
+    janela->MostraErro = [&erros](const QString &m) { erros << m; };
+    janela->EscolheArquivo = [escolha = std::move(escolha)](const QString &, bool) {
+        return escolha();
+    };
+    return janela;
+}
+
+// Shows the window, of that size when one is given (the offscreen screen is
+// small and maximises nothing), and waits until it is the active window.
+inline void MostraAtiva(TFDesigner &janela, QSize tamanho = {}) {
+    janela.show();
+    if (tamanho.isValid()) {
+        janela.setWindowState(Qt::WindowNoState);
+        janela.setGeometry(QRect(QPoint(0, 0), tamanho));
+    }
+    janela.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&janela));
+}
+
+// The demo site's SQLite database made at that path; the script's error
+// text, empty on success.
+inline QString CriaBancoDemo(const QString &arquivo) {
+    QProcess cria;
+    cria.start(QStringLiteral("sh"),
+               {QStringLiteral(ZIDURIV_SOURCE_DIR "/site/cria_site.sh"), arquivo});
+    if (!cria.waitForFinished(60000))
+        return QStringLiteral("cria_site.sh não terminou");
+    return cria.exitCode() == 0 ? QString() : QString::fromUtf8(cria.readAllStandardError());
+}
+
+// The designer's connection to a demo database, read-only.
+inline std::unique_ptr<TDataBaseReg> BancoDemoSomenteLeitura(const QString &arquivo) {
+    auto banco = std::make_unique<TDataBaseReg>();
+    banco->SetDataBaseType(dbSqlite);
+    banco->SetOraParams({QStringLiteral("ServerName=file:%1?mode=ro").arg(arquivo)});
+    return banco;
+}
 
 // What a user saw and answered on the dialogs of one command.
 struct Dialogos {

@@ -75,27 +75,12 @@ protected:
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Relatorio")));
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("impressao")));
         banco = dir.filePath(QStringLiteral("tarvo.db"));
-        QProcess cria;
-        cria.start(QStringLiteral("sh"),
-                   {QStringLiteral(ZIDURIV_SOURCE_DIR "/site/cria_site.sh"), banco});
-        ASSERT_TRUE(cria.waitForFinished(60000));
-        ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
-
-        auto db = std::make_unique<TDataBaseReg>();
-        db->SetDataBaseType(dbSqlite);
-        db->SetOraParams({QStringLiteral("ServerName=file:%1?mode=ro").arg(banco)});
-        TInicioDesigner inicio;
-        inicio.DiretorioComum = dir.path() + u'/';
-        inicio.DiretorioRelatorios = dir.filePath(QStringLiteral("Relatorio")) + u'/';
-        janela = std::make_unique<TFDesigner>(std::move(db), inicio);
-        janela->MostraErro = [this](const QString &m) { erros << m; };
-        janela->EscolheArquivo = [this](const QString &, bool) { return arquivo(); };
+        ASSERT_EQ(janela_teste::CriaBancoDemo(banco), "");
+        janela = janela_teste::NovaJanela(
+            dir.path(), erros, [this] { return arquivo(); },
+            janela_teste::BancoDemoSomenteLeitura(banco));
         janela->RegRel().DiretorioPaginas = dir.path();
-        janela->show();
-        janela->setWindowState(Qt::WindowNoState);
-        janela->setGeometry(0, 0, 1400, 1000);
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela_teste::MostraAtiva(*janela, QSize(1400, 1000));
         painel = qobject_cast<TPainelObjeto *>(janela->PObjeto);
         ASSERT_NE(painel, nullptr);
     }

@@ -69,10 +69,7 @@ QString BancoDemo() {
     static QString arquivo;
     if (arquivo.isEmpty()) {
         const QString caminho = dir.filePath(QStringLiteral("tarvo.db"));
-        QProcess cria;
-        cria.start(QStringLiteral("sh"),
-                   {QStringLiteral(ZIDURIV_SOURCE_DIR "/site/cria_site.sh"), caminho});
-        if (cria.waitForFinished(60000) && cria.exitCode() == 0)
+        if (janela_teste::CriaBancoDemo(caminho).isEmpty())
             arquivo = caminho;
     }
     return arquivo;
@@ -89,18 +86,13 @@ protected:
 
     void Cria(std::unique_ptr<TDataBaseReg> banco = nullptr) {
         TInicioDesigner inicio;
-        inicio.DiretorioComum = dir.path() + u'/';
-        inicio.DiretorioRelatorios = relatorios();
         inicio.ParamsPredefinidos = {QStringLiteral("CLIENTE"), QStringLiteral("DATAFIM"),
                                      QStringLiteral("DATAINI")};
         inicio.TextosParams = {QStringLiteral("Código do cliente"), QStringLiteral("Data final"),
                                QStringLiteral("Data inicial")};
-        janela = std::make_unique<TFDesigner>(std::move(banco), inicio);
-        janela->MostraErro = [this](const QString &m) { erros << m; };
-        janela->EscolheArquivo = [this](const QString &, bool) { return escolha; };
-        janela->show();
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela = janela_teste::NovaJanela(
+            dir.path(), erros, [this] { return escolha; }, std::move(banco), inicio);
+        janela_teste::MostraAtiva(*janela);
     }
 
     // Clicks the sheet's tab.
@@ -546,10 +538,7 @@ protected:
         db->SetDataBaseType(GetParam());
         if (GetParam() == dbSqlite) {
             const QString arquivo = BancoDemo();
-            if (arquivo.isEmpty())
-                return nullptr;
-            db->SetOraParams({QStringLiteral("ServerName=file:%1?mode=ro").arg(arquivo)});
-            return db;
+            return arquivo.isEmpty() ? nullptr : janela_teste::BancoDemoSomenteLeitura(arquivo);
         }
         const QString pg = qEnvironmentVariable("ZIDURIV_PG");
         // The demo site in a schema of this test alone.

@@ -53,15 +53,8 @@ protected:
         AppDeTeste();
         QApplication::setQuitOnLastWindowClosed(false);
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Relatorio")));
-        TInicioDesigner inicio;
-        inicio.DiretorioComum = dir.path() + u'/';
-        inicio.DiretorioRelatorios = dir.filePath(QStringLiteral("Relatorio")) + u'/';
-        janela = std::make_unique<TFDesigner>(nullptr, inicio);
-        janela->MostraErro = [this](const QString &m) { erros << m; };
-        janela->EscolheArquivo = [this](const QString &, bool) { return arquivo(); };
-        janela->show();
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela = janela_teste::NovaJanela(dir.path(), erros, [this] { return arquivo(); });
+        janela_teste::MostraAtiva(*janela);
         painel = qobject_cast<TPainelObjeto *>(janela->PObjeto);
         ASSERT_NE(painel, nullptr);
         // A message nobody expected is closed after a few seconds and fails

@@ -4,6 +4,7 @@
 // their splitter, and a text edited in the text editor.  The checks look at
 // the objects on the surface and at the report file saved afterwards.
 #include "app_de_teste.h"
+#include "support_janela.h"
 
 #include "base/regini.h"
 #include "designer/parametros_gerais.h"
@@ -33,18 +34,9 @@ protected:
         AppDeTeste();
         QApplication::setQuitOnLastWindowClosed(false);
         ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("Relatorio")));
-        TInicioDesigner inicio;
-        inicio.DiretorioComum = dir.path() + u'/';
-        inicio.DiretorioRelatorios = dir.filePath(QStringLiteral("Relatorio")) + u'/';
-        janela = std::make_unique<TFDesigner>(nullptr, inicio);
-        janela->MostraErro = [this](const QString &m) { erros << m; };
-        janela->EscolheArquivo = [this](const QString &, bool) { return arquivo(); };
-        janela->show();
-        // Room for a few bands without scrolling (the offscreen screen is small).
-        janela->setWindowState(Qt::WindowNoState);
-        janela->setGeometry(0, 0, 1400, 1100);
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela = janela_teste::NovaJanela(dir.path(), erros, [this] { return arquivo(); });
+        // Room for a few bands without scrolling.
+        janela_teste::MostraAtiva(*janela, QSize(1400, 1100));
         janela->PageControl->setCurrentWidget(janela->SheetRel);
     }
     void TearDown() override { EXPECT_TRUE(erros.isEmpty()) << erros.join('\n').toStdString(); }

@@ -52,15 +52,9 @@ protected:
     QString relatorios() const { return dir.filePath(QStringLiteral("Relatorio")) + u'/'; }
 
     void Cria(std::unique_ptr<TDataBaseReg> banco = nullptr) {
-        TInicioDesigner inicio;
-        inicio.DiretorioComum = dir.path() + u'/';
-        inicio.DiretorioRelatorios = relatorios();
-        janela = std::make_unique<TFDesigner>(std::move(banco), inicio);
-        janela->MostraErro = [this](const QString &m) { erros << m; };
-        janela->EscolheArquivo = [this](const QString &, bool) { return escolha; };
-        janela->show();
-        janela->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(janela.get()));
+        janela = janela_teste::NovaJanela(
+            dir.path(), erros, [this] { return escolha; }, std::move(banco));
+        janela_teste::MostraAtiva(*janela);
     }
     TListaRelatorios *lista() const { return janela->SheetInicial->LBRelatorios; }
     QStringList linhas() const {
@@ -389,15 +383,8 @@ TEST_F(JanelaTest, ComandosDaSelecaoMudamASuperficie) {
 
 TEST_F(JanelaTest, VisualizarAbreOViewerSobreOBancoDeDemonstracao) {
     const QString arquivoBanco = dir.filePath(QStringLiteral("tarvo.db"));
-    QProcess cria;
-    cria.start(QStringLiteral("sh"),
-               {QStringLiteral(ZIDURIV_SOURCE_DIR "/site/cria_site.sh"), arquivoBanco});
-    ASSERT_TRUE(cria.waitForFinished(60000));
-    ASSERT_EQ(cria.exitCode(), 0) << cria.readAllStandardError().toStdString();
-    auto banco = std::make_unique<TDataBaseReg>();
-    banco->SetDataBaseType(dbSqlite);
-    banco->SetOraParams({QStringLiteral("ServerName=file:%1?mode=ro").arg(arquivoBanco)});
-    Cria(std::move(banco));
+    ASSERT_EQ(janela_teste::CriaBancoDemo(arquivoBanco), "");
+    Cria(janela_teste::BancoDemoSomenteLeitura(arquivoBanco));
     janela->RegRel().DiretorioPaginas = dir.path();
     Clica(QStringLiteral("clientes.rel"));
 
