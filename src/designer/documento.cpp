@@ -511,3 +511,31 @@ void TDocumento::CheckFieldLinks() const {
             if (o->EhCampo() && (o->LigSql.trimmed().isEmpty() || o->CampoDb.trimmed().isEmpty()))
                 GeraErro(QStringLiteral("Ligação para o campo \"%1\" é inválida!").arg(o->Nome()));
 }
+
+// ---- Selection ----
+
+TDocObjeto *TDocumento::ObjetoLider() const {
+    TDocElemento *e = Lead();
+    return e && e->Classe() != TClasseElemento::Banda ? static_cast<TDocObjeto *>(e) : nullptr;
+}
+
+TDocBanda *TDocumento::BandaLider() const {
+    TDocElemento *e = Lead();
+    return e && e->Classe() == TClasseElemento::Banda ? static_cast<TDocBanda *>(e) : nullptr;
+}
+
+QList<TDocObjeto *> TDocumento::ObjetosSelecionados() const {
+    QList<TDocObjeto *> r;
+    for (TDocElemento *e : Selection)
+        if (e->Classe() != TClasseElemento::Banda)
+            r.append(static_cast<TDocObjeto *>(e));
+    return r;
+}
+
+QList<TDocBanda *> TDocumento::BandasSelecionadas() const {
+    QList<TDocBanda *> r;
+    for (TDocElemento *e : Selection)
+        if (e->Classe() == TClasseElemento::Banda)
+            r.append(static_cast<TDocBanda *>(e));
+    return r;
+}

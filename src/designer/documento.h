@@ -299,6 +299,12 @@ public:
     bool CutMode = false;
     bool StickyTool = false;
     TDocElemento *Lead() const { return Selection.isEmpty() ? nullptr : Selection.first(); }
+    // The lead element when it is a text or field, or when it is a band
+    // (nullptr otherwise); the selected objects, or bands, in selection order.
+    TDocObjeto *ObjetoLider() const;
+    TDocBanda *BandaLider() const;
+    QList<TDocObjeto *> ObjetosSelecionados() const;
+    QList<TDocBanda *> BandasSelecionadas() const;
     // The selection rule: without add a member of a multi-selection keeps
     // it, else the selection becomes just this element; with add the element
     // is toggled when it is of the lead's class (never on an empty selection).

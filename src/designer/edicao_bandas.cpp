@@ -10,11 +10,6 @@ const QString MsgPropriedadeSoGrupo =
     QStringLiteral("Propriedade só pode ser alterada para bandas de grupo");
 
 namespace {
-TDocBanda *bandaLider(const TDocumento &doc) {
-    TDocElemento *e = doc.Lead();
-    return e && e->Classe() == TClasseElemento::Banda ? static_cast<TDocBanda *>(e) : nullptr;
-}
-
 bool comecaCom(const QString &tipo, QStringView prefixo) {
     return tipo.startsWith(prefixo, Qt::CaseInsensitive);
 }
@@ -62,7 +57,7 @@ TDocBanda *CriaBandaComFerramenta(TDocumento &doc) {
 }
 
 QString MudaTipoBanda(TDocumento &doc, const QString &tipo) {
-    TDocBanda *b = bandaLider(doc);
+    TDocBanda *b = doc.BandaLider();
     if (!b)
         return {};
     if (doc.FindBand(tipo))
@@ -75,7 +70,7 @@ QString MudaTipoBanda(TDocumento &doc, const QString &tipo) {
 }
 
 TResultadoCaixa DefineMudaPagina(TDocumento &doc, bool marcado) {
-    TDocBanda *b = bandaLider(doc);
+    TDocBanda *b = doc.BandaLider();
     if (!b)
         return {marcado, {}};
     if (comecaCom(b->Tipo, u"Cabeçalho de Grupo") || comecaCom(b->Tipo, u"Baixo de Grupo") ||
@@ -90,7 +85,7 @@ TResultadoCaixa DefineMudaPagina(TDocumento &doc, bool marcado) {
 }
 
 TResultadoCaixa DefineImpMudaPg(TDocumento &doc, bool marcado) {
-    TDocBanda *b = bandaLider(doc);
+    TDocBanda *b = doc.BandaLider();
     if (!b)
         return {marcado, {}};
     if (comecaCom(b->Tipo, u"Cabeçalho de Grupo") || comecaCom(b->Tipo, u"Baixo de Grupo")) {

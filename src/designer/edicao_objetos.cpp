@@ -10,19 +10,6 @@ int arredonda(double v) {
     return static_cast<int>(ArredondaPar(static_cast<long double>(v)));
 }
 
-TDocObjeto *objetoLider(const TDocumento &doc) {
-    TDocElemento *e = doc.Lead();
-    return e && e->Classe() != TClasseElemento::Banda ? static_cast<TDocObjeto *>(e) : nullptr;
-}
-
-QList<TDocObjeto *> objetosSelecionados(const TDocumento &doc) {
-    QList<TDocObjeto *> r;
-    for (TDocElemento *e : doc.Selection)
-        if (e->Classe() != TClasseElemento::Banda)
-            r.append(static_cast<TDocObjeto *>(e));
-    return r;
-}
-
 TDocBanda *bandaAlvo(const TDocumento &doc) {
     TDocElemento *e = doc.Lead();
     if (!e)
@@ -84,7 +71,7 @@ void ExcluiTodos(TDocumento &doc, bool campos) {
     TDocBanda *b = bandaAlvo(doc);
     if (!b)
         return;
-    const TDocObjeto *lider = objetoLider(doc);
+    const TDocObjeto *lider = doc.ObjetoLider();
     const bool liderDoTipo = lider && lider->EhCampo() == campos;
     for (int i = b->NumeroObjetos() - 1; i >= 0; --i) {
         TDocObjeto *o = b->Objeto(i);
@@ -99,23 +86,23 @@ void ExcluiTodos(TDocumento &doc, bool campos) {
 }
 
 void TrazerSelecaoParaFrente(TDocumento &doc) {
-    for (TDocObjeto *o : objetosSelecionados(doc))
+    for (TDocObjeto *o : doc.ObjetosSelecionados())
         doc.TrazerParaFrente(o);
 }
 
 void EnviarSelecaoParaTraz(TDocumento &doc) {
-    for (TDocObjeto *o : objetosSelecionados(doc))
+    for (TDocObjeto *o : doc.ObjetosSelecionados())
         doc.EnviarParaTraz(o);
 }
 
 void EditaTexto(TDocumento &doc, const QStringList &linhas) {
-    const TDocObjeto *lider = objetoLider(doc);
+    const TDocObjeto *lider = doc.ObjetoLider();
     if (!lider || !lider->EhTexto())
         return;
     qsizetype maior = 0;
     for (const QString &l : linhas)
         maior = std::max(maior, l.size());
-    for (TDocObjeto *o : objetosSelecionados(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->Linhas = linhas;
         o->Width = arredonda(maior * o->CharWidth);
         o->Height = arredonda(linhas.size() * o->CharHeight);
@@ -164,8 +151,8 @@ bool podeMover(const TDocumento &doc, const QList<TDocObjeto *> &objetos, TTecla
 } // namespace
 
 TDocObjeto *TeclaSuperficie(TDocumento &doc, TTeclaSuperficie tecla) {
-    const QList<TDocObjeto *> objetos = objetosSelecionados(doc);
-    if (!objetoLider(doc) || objetos.isEmpty())
+    const QList<TDocObjeto *> objetos = doc.ObjetosSelecionados();
+    if (!doc.ObjetoLider() || objetos.isEmpty())
         return nullptr;
     switch (tecla) {
     case TTeclaSuperficie::AltH:
@@ -211,17 +198,17 @@ TDocObjeto *TeclaSuperficie(TDocumento &doc, TTeclaSuperficie tecla) {
 }
 
 bool Copiar(TDocumento &doc) {
-    if (!objetoLider(doc))
+    if (!doc.ObjetoLider())
         return false;
-    doc.ObjectClipboard = objetosSelecionados(doc);
+    doc.ObjectClipboard = doc.ObjetosSelecionados();
     doc.CutMode = false;
     return true;
 }
 
 bool Recortar(TDocumento &doc) {
-    if (!objetoLider(doc))
+    if (!doc.ObjetoLider())
         return false;
-    doc.ObjectClipboard = objetosSelecionados(doc);
+    doc.ObjectClipboard = doc.ObjetosSelecionados();
     doc.CutMode = true;
     return true;
 }

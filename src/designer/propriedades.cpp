@@ -14,32 +14,6 @@ int arredonda(double v) {
     return static_cast<int>(ArredondaPar(static_cast<long double>(v)));
 }
 
-TDocObjeto *objetoLider(const TDocumento &doc) {
-    TDocElemento *e = doc.Lead();
-    return e && e->Classe() != TClasseElemento::Banda ? static_cast<TDocObjeto *>(e) : nullptr;
-}
-
-TDocBanda *bandaLider(const TDocumento &doc) {
-    TDocElemento *e = doc.Lead();
-    return e && e->Classe() == TClasseElemento::Banda ? static_cast<TDocBanda *>(e) : nullptr;
-}
-
-QList<TDocObjeto *> objetos(const TDocumento &doc) {
-    QList<TDocObjeto *> r;
-    for (TDocElemento *e : doc.Selection)
-        if (e->Classe() != TClasseElemento::Banda)
-            r.append(static_cast<TDocObjeto *>(e));
-    return r;
-}
-
-QList<TDocBanda *> bandas(const TDocumento &doc) {
-    QList<TDocBanda *> r;
-    for (TDocElemento *e : doc.Selection)
-        if (e->Classe() == TClasseElemento::Banda)
-            r.append(static_cast<TDocBanda *>(e));
-    return r;
-}
-
 QString status(int linha, int coluna) {
     return QStringLiteral("%1 : %2").arg(linha).arg(coluna);
 }
@@ -100,7 +74,7 @@ TEstadoPainel EstadoPainel(const TDocumento &doc) {
     p.TiposBanda = BuildBandKinds(doc);
     const int linha = AlturaLinha(doc);
 
-    if (const TDocBanda *b = bandaLider(doc)) {
+    if (const TDocBanda *b = doc.BandaLider()) {
         p.Modo = TModoPainel::Banda;
         p.Nome = b->Nome();
         p.NomeHabilitado = true;
@@ -113,7 +87,7 @@ TEstadoPainel EstadoPainel(const TDocumento &doc) {
         p.Largura = QString::number(arredonda(double(b->Width) / doc.ColumnWidth) + 1);
         p.Altura = QString::number(arredonda(double(b->Height) / linha));
         p.Status = QStringLiteral("0 : 0");
-    } else if (const TDocObjeto *o = objetoLider(doc)) {
+    } else if (const TDocObjeto *o = doc.ObjetoLider()) {
         p.Nome = o->Nome();
         p.NomeHabilitado = true;
         p.TipoImpressao = o->TypePrint() - 1;
@@ -183,9 +157,9 @@ TResultadoEdicao RenomeiaObjeto(TDocumento &doc, const QString &nome) {
 }
 
 void DefineTipoImpressao(TDocumento &doc, int item) {
-    if (!objetoLider(doc) || item < 0 || item > 4)
+    if (!doc.ObjetoLider() || item < 0 || item > 4)
         return;
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         const double c = o->CharWidth;
         o->DefineTypePrint(item + 1);
         o->Left = SnapToGrid(o->Left, o->CharWidth) + 1;
@@ -197,31 +171,31 @@ void DefineTipoImpressao(TDocumento &doc, int item) {
 void DefineAlinhamento(TDocumento &doc, int item) {
     if (item < 0 || item > 2)
         return;
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->Alinhamento = static_cast<TAlinhamentoObjeto>(item);
         doc.Notifica(o);
     }
 }
 
 void DefineMascara(TDocumento &doc, const QString &mascara) {
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->Mascara = mascara;
         doc.Notifica(o);
     }
 }
 
 void DefinePrimeiraLinha(TDocumento &doc, bool marcado) {
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->ImpComUma = marcado;
         doc.Notifica(o);
     }
 }
 
 void DefineFuncao(TDocumento &doc, int funcao) {
-    const TDocObjeto *lider = objetoLider(doc);
+    const TDocObjeto *lider = doc.ObjetoLider();
     if (!lider || !lider->EhTexto() || funcao < 0 || funcao > 7)
         return;
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->Funcao = funcao;
         // Each counter is as wide as its own object (the width box shows the
         // lead's).
@@ -240,9 +214,9 @@ void DefineFuncao(TDocumento &doc, int funcao) {
 }
 
 void DefineGrupoSistema(TDocumento &doc, int item) {
-    const TDocObjeto *lider = objetoLider(doc);
+    const TDocObjeto *lider = doc.ObjetoLider();
     if (item < 0 || (lider && lider->EhTexto()))
-        for (TDocObjeto *o : objetos(doc)) {
+        for (TDocObjeto *o : doc.ObjetosSelecionados()) {
             o->GrupoSistema = item < 0 ? -1 : item;
             doc.Notifica(o);
         }
@@ -250,9 +224,9 @@ void DefineGrupoSistema(TDocumento &doc, int item) {
 }
 
 void DefineExpressaoGrupo(TDocumento &doc, const QString &expressao) {
-    const TDocObjeto *lider = objetoLider(doc);
+    const TDocObjeto *lider = doc.ObjetoLider();
     if (lider && lider->EhTexto())
-        for (TDocObjeto *o : objetos(doc)) {
+        for (TDocObjeto *o : doc.ObjetosSelecionados()) {
             o->ExpressaoGrupo = expressao;
             doc.Notifica(o);
         }
@@ -274,7 +248,7 @@ bool DefineSqlDoCampo(TDocumento &doc, const QString &nomeSql) {
     const TDocSql *s = doc.ProcuraSql(nomeSql);
     if (!s)
         return false;
-    for (TDocObjeto *o : objetos(doc))
+    for (TDocObjeto *o : doc.ObjetosSelecionados())
         if (o->EhCampo()) {
             o->LigSql = s->Nome;
             o->CampoDb.clear();
@@ -285,7 +259,7 @@ bool DefineSqlDoCampo(TDocumento &doc, const QString &nomeSql) {
 }
 
 void DefineCampoDb(TDocumento &doc, const QString &coluna) {
-    for (TDocObjeto *o : objetos(doc))
+    for (TDocObjeto *o : doc.ObjetosSelecionados())
         if (o->EhCampo()) {
             o->CampoDb = coluna;
             doc.Notifica(o);
@@ -293,8 +267,8 @@ void DefineCampoDb(TDocumento &doc, const QString &coluna) {
 }
 
 TResultadoEdicao DefineLinha(TDocumento &doc, int valor) {
-    const QList<TDocObjeto *> lista = objetos(doc);
-    if (!objetoLider(doc))
+    const QList<TDocObjeto *> lista = doc.ObjetosSelecionados();
+    if (!doc.ObjetoLider())
         return {};
     const int linha = AlturaLinha(doc);
     for (const TDocObjeto *o : lista)
@@ -308,8 +282,8 @@ TResultadoEdicao DefineLinha(TDocumento &doc, int valor) {
 }
 
 TResultadoEdicao DefineColuna(TDocumento &doc, int valor) {
-    const QList<TDocObjeto *> lista = objetos(doc);
-    if (!objetoLider(doc))
+    const QList<TDocObjeto *> lista = doc.ObjetosSelecionados();
+    if (!doc.ObjetoLider())
         return {};
     const int w = doc.LarguraSuperficie();
     for (const TDocObjeto *o : lista)
@@ -323,8 +297,8 @@ TResultadoEdicao DefineColuna(TDocumento &doc, int valor) {
 }
 
 TResultadoEdicao DefineLargura(TDocumento &doc, int valor) {
-    const QList<TDocObjeto *> lista = objetos(doc);
-    if (!objetoLider(doc))
+    const QList<TDocObjeto *> lista = doc.ObjetosSelecionados();
+    if (!doc.ObjetoLider())
         return {};
     const int w = doc.LarguraSuperficie();
     // Objects stand one pixel into their first cell (left = 1 + column
@@ -347,22 +321,22 @@ TResultadoEdicao DefineLargura(TDocumento &doc, int valor) {
 
 TResultadoEdicao DefineAltura(TDocumento &doc, int valor) {
     const int linha = AlturaLinha(doc);
-    if (bandaLider(doc)) {
+    if (doc.BandaLider()) {
         // 0 lines is taken (an empty band prints nothing); a negative height
         // has no meaning.
         if (valor < 0)
             return {false, MsgValorInvalido};
-        for (TDocBanda *b : bandas(doc)) {
+        for (TDocBanda *b : doc.BandasSelecionadas()) {
             b->Height = valor * linha;
             doc.Notifica(b);
         }
         return {};
     }
-    if (!objetoLider(doc))
+    if (!doc.ObjetoLider())
         return {};
     if (valor < 1)
         return {false, MsgValorInvalido};
-    for (TDocObjeto *o : objetos(doc)) {
+    for (TDocObjeto *o : doc.ObjetosSelecionados()) {
         o->Height = valor * linha;
         doc.Notifica(o);
     }
