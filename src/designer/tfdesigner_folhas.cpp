@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -32,6 +33,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QThread>
 #include <QTimer>
 #include <optional>
 
@@ -214,6 +216,14 @@ void TFDesigner::checaInstrucao() {
     // waits for one does nothing.
     if (nome.isEmpty() || m_checando)
         return;
+    // A check that has handed over its result may still be closing its
+    // connection on its thread: a moment, worth waiting for rather than
+    // refusing the new check.
+    if (m_checagem && !m_checagem->Terminou()) {
+        const QDeadlineTimer prazo(300);
+        while (!m_checagem->Terminou() && !prazo.hasExpired())
+            QThread::msleep(2);
+    }
     // A cancelled check on PostgreSQL goes on until the server's time limit
     // stops it; a second one is not stacked on the server meanwhile.
     if (m_checagem && !m_checagem->Terminou()) {
