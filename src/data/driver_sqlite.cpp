@@ -19,11 +19,6 @@ struct TBancoSqlite {
     std::set<TComandoSqlite *> comandos;
 };
 
-[[noreturn]] void erroSqlite(sqlite3 *db) {
-    GeraErro(db ? QString::fromUtf8(sqlite3_errmsg(db))
-                : QStringLiteral("Banco de dados não conectado"));
-}
-
 // Rows examined to find the type of a column without declaration whose first
 // values are NULL; beyond them the column is text.
 constexpr int LinhasParaTipo = 64;
@@ -50,30 +45,10 @@ public:
         m_colunas.clear();
         sqlite3 *db = m_banco->db;
         if (!db)
-            erroSqlite(nullptr);
+            ErroSqlite(nullptr);
         const TSqlAnalisado a = AnalisaSql(sql);
         m_parametros = a.nomes;
-        const QByteArray texto =
-            ReescreveSql(sql, a, [](int i) { return QStringLiteral(":p%1").arg(i + 1); }).toUtf8();
-        const char *resto = nullptr;
-        if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &m_stmt, &resto) !=
-            SQLITE_OK) {
-            m_stmt = nullptr;
-            erroSqlite(db);
-        }
-        if (!m_stmt)
-            GeraErro(QStringLiteral("O texto SQL não contém nenhum comando"));
-        // A second statement after the first is refused rather than ignored.
-        if (resto && *resto) {
-            sqlite3_stmt *outro = nullptr;
-            const int rc = sqlite3_prepare_v2(db, resto, -1, &outro, nullptr);
-            const bool existe = outro != nullptr;
-            sqlite3_finalize(outro);
-            if (rc != SQLITE_OK || existe) {
-                Finaliza();
-                GeraErro(QStringLiteral("O texto SQL contém mais de um comando"));
-            }
-        }
+        m_stmt = PreparaComandoSqlite(db, sql);
         m_indices.clear();
         for (int i = 0; i < m_parametros.size(); ++i)
             m_indices.push_back(
@@ -95,7 +70,7 @@ public:
 
     void Executa(const QList<TValorParametro> &valores) override {
         if (!m_stmt)
-            erroSqlite(m_banco->db);
+            ErroSqlite(m_banco->db);
         m_adiante.clear();
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
@@ -128,7 +103,7 @@ public:
 private:
     bool Passo(TLinha &linha) {
         if (!m_stmt)
-            erroSqlite(nullptr);
+            ErroSqlite(nullptr);
         const int rc = sqlite3_step(m_stmt);
         if (rc == SQLITE_DONE)
             return false;
@@ -231,7 +206,7 @@ private:
             rc = sqlite3_bind_text(m_stmt, indice, t.constData(), int(t.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK)
-            erroSqlite(m_banco->db);
+            ErroSqlite(m_banco->db);
     }
 
     std::shared_ptr<TBancoSqlite> m_banco;
@@ -286,13 +261,13 @@ public:
 
     std::unique_ptr<TDriverComando> NovoComando() override {
         if (!m_banco->db)
-            erroSqlite(nullptr);
+            ErroSqlite(nullptr);
         return std::make_unique<TComandoSqlite>(m_banco);
     }
 
     void ExecutaScript(const QString &script) override {
         if (!m_banco->db)
-            erroSqlite(nullptr);
+            ErroSqlite(nullptr);
         char *erro = nullptr;
         if (sqlite3_exec(m_banco->db, script.toUtf8().constData(), nullptr, nullptr, &erro) !=
             SQLITE_OK) {
@@ -359,4 +334,32 @@ TFieldType TipoDeclaradoSqlite(const QString &declarado, int &tamanho) {
 
 std::unique_ptr<TDriverSessao> NovaSessaoSqlite() {
     return std::make_unique<TSessaoSqlite>();
+}
+
+[[noreturn]] void ErroSqlite(sqlite3 *db) {
+    GeraErro(db ? QString::fromUtf8(sqlite3_errmsg(db))
+                : QStringLiteral("Banco de dados não conectado"));
+}
+
+sqlite3_stmt *PreparaComandoSqlite(sqlite3 *db, const QString &sql) {
+    const TSqlAnalisado a = AnalisaSql(sql);
+    const QByteArray texto =
+        ReescreveSql(sql, a, [](int i) { return QStringLiteral(":p%1").arg(i + 1); }).toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    const char *resto = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &stmt, &resto) != SQLITE_OK)
+        ErroSqlite(db);
+    if (!stmt)
+        GeraErro(QStringLiteral("O texto SQL não contém nenhum comando"));
+    if (resto && *resto) {
+        sqlite3_stmt *outro = nullptr;
+        const int rc = sqlite3_prepare_v2(db, resto, -1, &outro, nullptr);
+        const bool existe = outro != nullptr;
+        sqlite3_finalize(outro);
+        if (rc != SQLITE_OK || existe) {
+            sqlite3_finalize(stmt);
+            GeraErro(QStringLiteral("O texto SQL contém mais de um comando"));
+        }
+    }
+    return stmt;
 }

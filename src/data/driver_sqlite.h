@@ -12,7 +12,21 @@
 // the type of its first non-null value among the first rows.
 #include "data/driver.h"
 
+struct sqlite3;
+struct sqlite3_stmt;
+
 // The field type a declared column type stands for; ftUnknown when the
 // declaration says nothing the layer knows.  tamanho gets the declared
 // length of text columns.
 TFieldType TipoDeclaradoSqlite(const QString &declarado, int &tamanho);
+
+// Prepares the one statement of sql on an open connection, its ":nome"
+// placeholders renumbered ":p1", ":p2", ... in order of appearance.  Raises
+// the connection's message, or that the text holds no statement or more than
+// one (a second statement is refused rather than ignored).  The caller
+// finalizes the statement.  Also used by the designer's check, which opens
+// its own read-only connection.
+sqlite3_stmt *PreparaComandoSqlite(sqlite3 *db, const QString &sql);
+// Raises the connection's last message ("Banco de dados não conectado"
+// without one).
+[[noreturn]] void ErroSqlite(sqlite3 *db);

@@ -4,6 +4,7 @@
 #include "base/uutils.h"
 #include "data/conexao.h"
 #include "data/driver.h"
+#include "data/driver_sqlite.h"
 #include "data/sqlparams.h"
 
 #include "data/valor.h"
@@ -254,10 +255,6 @@ struct TLimiteSqlite {
     bool passou() const { return *cancelada || relogio.elapsed() > limiteMs; }
 };
 
-[[noreturn]] void erroSqlite(sqlite3 *db) {
-    GeraErro(db ? QString::fromUtf8(sqlite3_errmsg(db))
-                : QStringLiteral("Banco de dados não conectado"));
-}
 } // namespace
 
 QStringList TChecagemSql::colunasSqlite() {
@@ -288,7 +285,7 @@ QStringList TChecagemSql::colunasSqlite() {
         }
     } fecha{this, db, stmt};
     if (aberto != SQLITE_OK)
-        erroSqlite(db);
+        ErroSqlite(db);
     // A cancel that came before the connection existed.
     if (m_cancelada)
         sqlite3_interrupt(db);
@@ -305,29 +302,13 @@ QStringList TChecagemSql::colunasSqlite() {
         db, 1000, [](void *p) -> int { return static_cast<const TLimiteSqlite *>(p)->passou(); },
         &limite);
 
-    const TSqlAnalisado a = AnalisaSql(m_pedido.sql);
-    const QByteArray texto = ReescreveSql(m_pedido.sql, a, [](int i) {
-                                 return QStringLiteral(":p%1").arg(i + 1);
-                             }).toUtf8();
-    const char *resto = nullptr;
-    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &stmt, &resto) != SQLITE_OK)
-        erroSqlite(db);
-    if (!stmt)
-        GeraErro(QStringLiteral("O texto SQL não contém nenhum comando"));
-    if (resto && *resto) {
-        sqlite3_stmt *outro = nullptr;
-        const int rc = sqlite3_prepare_v2(db, resto, -1, &outro, nullptr);
-        const bool existe = outro != nullptr;
-        sqlite3_finalize(outro);
-        if (rc != SQLITE_OK || existe)
-            GeraErro(QStringLiteral("O texto SQL contém mais de um comando"));
-    }
+    stmt = PreparaComandoSqlite(db, m_pedido.sql);
     // Placeholders stay unbound: NULL, whatever their type.
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_INTERRUPT || (rc == SQLITE_BUSY && limite.passou()))
         GeraErro(MensagemTempoEsgotado(m_pedido.limiteMs));
     if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-        erroSqlite(db);
+        ErroSqlite(db);
     QStringList nomes;
     for (int c = 0; c < sqlite3_column_count(stmt); ++c)
         nomes.append(QString::fromUtf8(sqlite3_column_name(stmt, c)));
