@@ -46,7 +46,29 @@ QString relatorio() {
     return dirPath() + QStringLiteral("/bench.rel");
 }
 
+// The rows of the table in an existing database, -1 without one.
+int linhasExistentes() {
+    sqlite3 *db = nullptr;
+    int n = -1;
+    if (sqlite3_open_v2(banco().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_stmt *st = nullptr;
+        if (sqlite3_prepare_v2(db, "select count(*) from movimento", -1, &st, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            n = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return n;
+}
+
 void criaBanco() {
+    // A directory of one's choice keeps the table of an earlier run with as
+    // many rows: runs that compare builds (or count cycles) skip making it.
+    if (!qEnvironmentVariableIsEmpty("BENCH_MOTOR_DIR") && QFile::exists(banco()) &&
+        linhasExistentes() == Linhas)
+        return;
     QFile::remove(banco());
     sqlite3 *db = nullptr;
     sqlite3_open(banco().toUtf8().constData(), &db);

@@ -321,7 +321,7 @@ char16_t *numeroEm(char16_t *o, int v, int digitos) {
 class TEscritorData {
 public:
     explicit TEscritorData(QString &saida) : m_saida(saida) {}
-    ~TEscritorData() { Descarrega(); }
+    ~TEscritorData() { Termina(); }
     TEscritorData(const TEscritorData &) = delete;
     TEscritorData &operator=(const TEscritorData &) = delete;
 
@@ -348,8 +348,26 @@ public:
         m_o = numeroEm(m_o, v, digitos);
     }
     void Descarrega() {
+        if (!m_descarregou) {
+            m_saida.resize(0);
+            m_descarregou = true;
+        }
         m_saida.append(reinterpret_cast<const QChar *>(m_buf), m_o - m_buf);
         m_o = m_buf;
+    }
+    // The whole text: a date that fit the buffer is copied over the output's
+    // own storage, which usually has its length already.
+    void Termina() {
+        if (m_descarregou) {
+            Descarrega();
+            return;
+        }
+        const qsizetype n = m_o - m_buf;
+        if (m_saida.size() != n)
+            m_saida.resize(n);
+        std::copy(m_buf, m_o, reinterpret_cast<char16_t *>(m_saida.data()));
+        m_o = m_buf;
+        m_descarregou = true;
     }
 
 private:
@@ -358,6 +376,7 @@ private:
     QString &m_saida;
     char16_t m_buf[Espaco];
     char16_t *m_o = m_buf;
+    bool m_descarregou = false; // the output holds the first part of the text
 };
 
 namespace {
@@ -460,7 +479,6 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
 
 void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
                            QString &saida) const {
-    saida.resize(0);
     TEscritorData escritor(saida);
     formata(partes, config, escritor, 0);
 }

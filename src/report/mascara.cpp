@@ -551,12 +551,12 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
     }
     // The integer digits, padded with the zeros that always print.
     int digitos = 0;
-    for (std::uint64_t resto = v; resto != 0 && digitos < 19; resto /= 10)
+    while (digitos < 19 && v >= Potencias10u64[size_t(digitos)])
         ++digitos;
+    if (digitos == 19 && v >= Potencias10u64[18] * 10)
+        digitos = 20;
     const int total = std::max(digitos, s.primeiroZero);
-    const QChar milhar = config.SeparadorMilhar;
-    const bool comMilhar = s.milhar && !milhar.isNull();
-    const int separadores = comMilhar && total > 0 ? (total - 1) / 3 : 0;
+    const bool comMilhar = s.milhar && !config.SeparadorMilhar.isNull();
 
     // The decimals the value has, at least as many as always print (all of
     // them, in the usual ",0.00", with no need to count).
@@ -568,6 +568,7 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
 
     // The length is known before a character is written: the text goes
     // straight into saida, which keeps its size from one row to the next.
+    const int separadores = comMilhar && total > 0 ? (total - 1) / 3 : 0;
     auto tamanhoLiteral = [&](int passo) {
         return passo >= 0 ? s.passos[size_t(passo)].tamanho : 0;
     };
@@ -575,7 +576,8 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
                         (impressas > 0 ? 1 + impressas : 0) + tamanhoLiteral(s.sufixo);
     if (saida.size() != n)
         saida.resize(n);
-    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    char16_t *const inicio = reinterpret_cast<char16_t *>(saida.data());
+    char16_t *o = inicio;
     auto literal = [&](int passo) {
         const Passo &t = s.passos[size_t(passo)];
         std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + t.inicio, t.tamanho,
@@ -586,26 +588,51 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
         *o++ = u'-';
     if (s.prefixo >= 0)
         literal(s.prefixo);
-    // Grouped by thousands, written from the right.
-    char16_t *const fimInteiros = o + total + separadores;
-    char16_t *p = fimInteiros;
-    const char16_t separador = milhar.unicode();
-    for (int pos = 0, grupo = 0; pos < total; ++pos, v /= 10) {
-        if (comMilhar && grupo == 3) {
-            *--p = separador;
-            grupo = 0;
+
+    // The integer part from the right, two digits at a time, a separator
+    // before every group of three but the first.
+    char16_t *p = o + total + separadores;
+    char16_t *const fimInteiros = p;
+    int faltam = total;
+    auto doisDigitos = [&p, &v] {
+        const auto par = static_cast<unsigned>(v % 100);
+        v /= 100;
+        *--p = static_cast<char16_t>(Pares[2 * par + 1]);
+        *--p = static_cast<char16_t>(Pares[2 * par]);
+    };
+    auto umDigito = [&p, &v] {
+        *--p = static_cast<char16_t>(u'0' + static_cast<unsigned>(v % 10));
+        v /= 10;
+    };
+    if (comMilhar) {
+        const char16_t milhar = config.SeparadorMilhar.unicode();
+        while (faltam > 3) {
+            umDigito();
+            doisDigitos();
+            *--p = milhar;
+            faltam -= 3;
         }
-        *--p = static_cast<char16_t>(u'0' + v % 10);
-        ++grupo;
     }
+    for (; faltam >= 2; faltam -= 2)
+        doisDigitos();
+    if (faltam == 1)
+        umDigito();
     o = fimInteiros;
+
     if (impressas > 0) {
         *o++ = config.SeparadorDecimal.unicode();
         // What is left of f holds the significant decimals; the rest print
         // as zeros.
-        std::fill(o + significativas, o + impressas, u'0');
-        for (int k = significativas - 1; k >= 0; --k, f /= 10)
-            o[k] = static_cast<char16_t>(u'0' + f % 10);
+        for (int k = significativas; k < impressas; ++k)
+            o[k] = u'0';
+        int k = significativas;
+        for (; k >= 2; k -= 2, f /= 100) {
+            const auto par = static_cast<unsigned>(f % 100);
+            o[k - 2] = static_cast<char16_t>(Pares[2 * par]);
+            o[k - 1] = static_cast<char16_t>(Pares[2 * par + 1]);
+        }
+        if (k == 1)
+            o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;
     }
     if (s.sufixo >= 0)

@@ -477,7 +477,7 @@ private:
     TDatasetsAdapter &fonteDetalhe() const;
     void posicionaGrupo();
     int alturaRodapesFixos() const;
-    void gravaObjeto(TRelObj &objeto);
+    void gravaObjeto(const TRelObj &objeto);
     void verificaAvanco();
     void mostraErro(const QString &mensagem);
     void ativa();

@@ -463,8 +463,13 @@ bool TRegRel::ImprimeBanda(int tipo, int grupo) {
 
     if (PaginaAlvo == 0 || PaginaAlvo == Pagina) {
         PreencheCampos(*this, *b);
-        for (int i = 0; i < b->NumeroTextos(); ++i)
-            gravaObjeto(b->Textos(i));
+        for (int i = 0; i < b->NumeroTextos(); ++i) {
+            TRelTexto &texto = b->Textos(i);
+            if (texto.Funcao() != fnNormal)
+                CalculaFuncao(*this, texto,
+                              Relogio ? TRelogio(Relogio) : TRelogio(RelogioDoSistema));
+            gravaObjeto(texto);
+        }
         for (int i = 0; i < b->NumeroCampos(); ++i)
             gravaObjeto(b->Campos(i));
     }
@@ -507,13 +512,10 @@ void TRegRel::RepeteCabecalhos() {
     QuebraAtiva = quebraAtiva;
 }
 
-void TRegRel::gravaObjeto(TRelObj &objeto) {
-    if (objeto.EhTexto()) {
-        auto &texto = static_cast<TRelTexto &>(objeto);
-        if (texto.Funcao() != fnNormal)
-            CalculaFuncao(*this, texto, Relogio ? TRelogio(Relogio) : TRelogio(RelogioDoSistema));
-    }
-    TRegistroTexto r;
+// The object's record as its text stands (a function text has been
+// computed by the caller).
+void TRegRel::gravaObjeto(const TRelObj &objeto) {
+    TCabecaRegistro r;
     r.TipoImpressao = objeto.TipoImpressao();
     r.Altura = objeto.Altura();
     r.Largura = objeto.Largura();
@@ -522,10 +524,13 @@ void TRegRel::gravaObjeto(TRelObj &objeto) {
     r.Alinhamento = objeto.Alinhamento();
     // Every line followed by CR LF, encoded from the lines themselves.
     const QStringList &texto = objeto.Texto();
-    if (texto.size() == 1)
+    if (texto.size() == 1) {
         m_paginas->GravaLinha(r, texto.front());
-    else
-        m_paginas->GravaRegistro(r, texto);
+    } else {
+        TRegistroTexto completo;
+        static_cast<TCabecaRegistro &>(completo) = r;
+        m_paginas->GravaRegistro(completo, texto);
+    }
 }
 
 void TRegRel::GeraAtePagina(int n) {

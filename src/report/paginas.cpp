@@ -177,7 +177,7 @@ QString JuntaLinhasRegistro(const QStringList &linhas) {
 }
 
 namespace {
-void VerificaCabeca(const TRegistroTexto &r) {
+void VerificaCabeca(const TCabecaRegistro &r) {
     // One test for the usual record, whose numbers are all in range.
     constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
     if (static_cast<unsigned>(r.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
@@ -199,7 +199,7 @@ void VerificaCabeca(const TRegistroTexto &r) {
 
 // Writes the head of a record with n bytes of text at p and returns where
 // the text goes.
-char *EscreveCabeca(const TRegistroTexto &r, qsizetype n, char *p) {
+char *EscreveCabeca(const TCabecaRegistro &r, qsizetype n, char *p) {
     Poe16(p, static_cast<std::uint16_t>(n));
     p[2] = static_cast<char>(r.TipoImpressao);
     Poe16(p + 3, Limita16(r.Altura));
@@ -440,47 +440,72 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStrin
     fechaRegistro(EscreveRegistro(registro, linhas, n, abreRegistro(TamanhoCabecaRegistro + n)));
 }
 
-void TArquivoPaginas::GravaLinha(const TRegistroTexto &registro, QStringView linha) {
+namespace {
+// Copies n characters to t as bytes when every one is ASCII, and says
+// whether they were.  Blocks of eight, the last one overlapping the one
+// before it, so that a short text takes one or two steps and no loop.
+bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
+#if defined(__SSE2__)
+    const __m128i alto = _mm_set1_epi16(-128);
+    auto ascii = [&alto](__m128i v) {
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), _mm_setzero_si128())) ==
+               0xFFFF;
+    };
+    if (n >= 8) {
+        for (qsizetype i = 0;; i += 8) {
+            if (i + 8 > n)
+                i = n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+            if (!ascii(v))
+                return false;
+            _mm_storel_epi64(reinterpret_cast<__m128i *>(t + i), _mm_packus_epi16(v, v));
+            if (i + 8 == n)
+                return true;
+        }
+    }
+    if (n >= 4) {
+        // The first four characters and the last four.
+        const __m128i a = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(c));
+        const __m128i b = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(c + n - 4));
+        if (!ascii(_mm_unpacklo_epi64(a, b)))
+            return false;
+        const auto pa = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(a, a)));
+        const auto pb = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(b, b)));
+        std::memcpy(t, &pa, 4);
+        std::memcpy(t + n - 4, &pb, 4);
+        return true;
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i] >= 0x80)
+            return false;
+        t[i] = static_cast<char>(c[i]);
+    }
+    return true;
+}
+} // namespace
+
+void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linha) {
     const qsizetype n = linha.size() + 2;
     constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
     const bool comum =
         n <= MaximoCampoRegistro && m_escrita && Aberto() &&
-        static_cast<unsigned>(registro.TipoImpressao) <
-            static_cast<unsigned>(NumeroTiposImpressao) &&
-        static_cast<unsigned>(registro.Alinhamento) <= 2u &&
-        static_cast<unsigned>(registro.Linha) <= Maximo &&
-        static_cast<unsigned>(registro.Coluna) <= Maximo &&
+        static_cast<unsigned>(cabeca.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
+        static_cast<unsigned>(cabeca.Alinhamento) <= 2u &&
+        static_cast<unsigned>(cabeca.Linha) <= Maximo &&
+        static_cast<unsigned>(cabeca.Coluna) <= Maximo &&
         m_fimPaginas + static_cast<std::uint64_t>(TamanhoCabecaRegistro + n) <= kMaximoArquivo;
-    if (!comum)
-        return GravaRegistro(registro, QStringList{linha.toString()});
-    char *t = EscreveCabeca(registro, n, m_buf.get() + m_usados);
+    if (!comum) {
+        TRegistroTexto r;
+        static_cast<TCabecaRegistro &>(r) = cabeca;
+        return GravaRegistro(r, QStringList{linha.toString()});
+    }
+    char *t = EscreveCabeca(cabeca, n, m_buf.get() + m_usados);
     const char16_t *c = linha.utf16();
     const qsizetype tamanho = n - 2;
-    qsizetype i = 0;
-#if defined(__SSE2__)
-    // ASCII eight characters at a time, each the same byte: the high bytes
-    // and the top bit of the low ones must all be clear.
-    for (; i + 8 <= tamanho; i += 8) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
-        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, _mm_set1_epi16(-128)),
-                                              _mm_setzero_si128())) != 0xFFFF)
-            break;
-        _mm_storel_epi64(reinterpret_cast<__m128i *>(t + i), _mm_packus_epi16(v, v));
-    }
-#endif
-    // Then four at a time.
-    for (; i + 4 <= tamanho; i += 4) {
-        std::uint64_t q;
-        std::memcpy(&q, c + i, sizeof q);
-        if (q & 0xFF80FF80FF80FF80ull)
-            break;
-        t[i] = static_cast<char>(c[i]);
-        t[i + 1] = static_cast<char>(c[i + 1]);
-        t[i + 2] = static_cast<char>(c[i + 2]);
-        t[i + 3] = static_cast<char>(c[i + 3]);
-    }
-    for (; i < tamanho; ++i)
-        t[i] = c[i] < 0x80 ? static_cast<char>(c[i]) : CaractereParaAnsi(QChar(c[i]));
+    if (!CopiaAscii(c, tamanho, t))
+        for (qsizetype i = 0; i < tamanho; ++i)
+            t[i] = c[i] < 0x80 ? static_cast<char>(c[i]) : CaractereParaAnsi(QChar(c[i]));
     t[n - 2] = '\r';
     t[n - 1] = '\n';
     fechaRegistro(TamanhoCabecaRegistro + n);

@@ -45,13 +45,16 @@ struct TCabecalhoPaginas {
 
 // A record as the engine hands it over, in the engine's own numbers.  Texto is
 // the object's lines, each followed by CR LF (see JuntaLinhasRegistro).
-struct TRegistroTexto {
+struct TCabecaRegistro {
     int TipoImpressao = tiNormal;
     int Altura = 1;
     int Largura = 0;
     int Linha = 0;  // page row of the first line, from 0
     int Coluna = 1; // first cell, from 1, in cells of the print type
     int Alinhamento = 0;
+};
+
+struct TRegistroTexto : TCabecaRegistro {
     QString Texto;
 };
 
@@ -123,9 +126,9 @@ public:
     // The same with the text given as lines (registro.Texto is not read):
     // the bytes are those of JuntaLinhasRegistro(linhas).
     void GravaRegistro(const TRegistroTexto &registro, const QStringList &linhas);
-    // The same for a text of one line (registro.Texto is not read): the
-    // record of nearly every field, appended without building anything.
-    void GravaLinha(const TRegistroTexto &registro, QStringView linha);
+    // The same for a text of one line: the record of nearly every field,
+    // appended without building anything.
+    void GravaLinha(const TCabecaRegistro &cabeca, QStringView linha);
 
     int NumeroPaginas();
     std::uint64_t TamanhoPaginas();

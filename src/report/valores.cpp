@@ -124,9 +124,16 @@ void escreveInteiro(std::int64_t v, QString &saida) {
 } // namespace
 
 namespace {
-void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegional &config,
-                QString &saida) {
-    TSpeedField *f = colunaDe(relatorio, campo);
+bool quebraLinha(QChar c) {
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+// The value of the field's column f, formatted into saida.  True when the
+// text is sure to be one line without looking at it: an integer column, or
+// a number under a picture whose texts break no line (separadoresSimples:
+// neither do the locale's separators).
+bool valorCampo(const TRelCampo &campo, TSpeedField *f, const TConfigRegional &config,
+                bool separadoresSimples, QString &saida) {
     const QString &m = campo.Mascara();
     const TFieldType tipo = f->DataType();
     // A column's value as delivered: integers print their digits, and the
@@ -136,17 +143,17 @@ void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegiona
         // Integer columns print as the data layer shows them; a mask does
         // not apply to them.
         escreveInteiro(bruto->inteiro, saida);
-        return;
+        return true;
     }
     if (m.isEmpty()) {
         saida = tipo == ftMemo ? f->AsString() : f->DisplayText();
-        return;
+        return false;
     }
 
     if (f->FieldKind() == fkAggregate) {
         const QVariant v = f->AsVariant();
         pictureNumerica(campo).Formata(v.isNull() ? 0.0 : v.toDouble(), config, saida);
-        return;
+        return false;
     }
     switch (tipo) {
     case ftString:
@@ -161,15 +168,18 @@ void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegiona
             // missing one shown as a blank (the ";0; " fields of the mask
             // notation).
             saida = AplicaMascaraEdicao(m, f->AsString(), config);
-        return;
+        return false;
     }
     case ftFloat:
     case ftCurrency:
     case ftBCD:
-    case ftFMTBcd:
-        pictureNumerica(campo).Formata(
-            bruto && bruto->tipo == TValorBruto::Real ? bruto->real : f->AsFloat(), config, saida);
-        return;
+    case ftFMTBcd: {
+        const TPictureNumerica &picture = pictureNumerica(campo);
+        picture.Formata(bruto && bruto->tipo == TValorBruto::Real ? bruto->real : f->AsFloat(),
+                        config, saida);
+        return separadoresSimples && picture.UmaLinha() && bruto &&
+               bruto->tipo == TValorBruto::Real;
+    }
     case ftDate:
     case ftTime:
     case ftDateTime:
@@ -184,17 +194,23 @@ void valorCampo(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegiona
                 pictureData(campo).Formata(
                     bruto ? ValorComoDataHora(*bruto, tipo) : f->AsDateTime(), config, saida);
         }
-        return;
+        return false;
     default:
         // Integer columns (and every other type) print as the data layer
         // shows them; the mask does not apply.
         saida = f->DisplayText();
+        return false;
     }
+}
+
+bool separadoresSimples(const TConfigRegional &config) {
+    return !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar);
 }
 } // namespace
 
 void ValorCampo(TRegRel &relatorio, const TRelCampo &campo, QString &saida) {
-    valorCampo(relatorio, campo, ConfigRegional(), saida);
+    const TConfigRegional &config = ConfigRegional();
+    valorCampo(campo, colunaDe(relatorio, campo), config, separadoresSimples(config), saida);
 }
 
 QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
@@ -206,73 +222,34 @@ QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
 namespace {
 bool linhaUnica(const QString &s) {
     for (QChar c : s)
-        if (c == QLatin1Char('\r') || c == QLatin1Char('\n'))
+        if (quebraLinha(c))
             return false;
     return !s.isEmpty();
 }
 } // namespace
 
-namespace {
-// Formats the value straight into linha when it is sure to be one line (an
-// integer column, or a number under a picture whose texts break no line),
-// and says so; otherwise leaves linha alone and returns false.
-bool formataUmaLinha(TRegRel &relatorio, const TRelCampo &campo, const TConfigRegional &config,
-                     bool separadoresSimples, QString &linha) {
-    TSpeedField *f = colunaDe(relatorio, campo);
-    const TValorBruto *bruto = f->Bruto();
-    if (!bruto)
-        return false;
-    const TFieldType tipo = f->DataType();
-    if (bruto->tipo == TValorBruto::Inteiro && tipoInteiro(tipo)) {
-        escreveInteiro(bruto->inteiro, linha);
-        return true;
-    }
-    if (!separadoresSimples || campo.Mascara().isEmpty() || bruto->tipo != TValorBruto::Real ||
-        !(tipo == ftFloat || tipo == ftCurrency || tipo == ftBCD || tipo == ftFMTBcd))
-        return false;
-    const TPictureNumerica &picture = pictureNumerica(campo);
-    if (!picture.UmaLinha())
-        return false;
-    picture.Formata(bruto->real, config, linha);
-    return true;
-}
-
-bool quebraLinha(QChar c) {
-    return c == QLatin1Char('\r') || c == QLatin1Char('\n');
-}
-} // namespace
-
 void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
-    // A value is formatted into the field's line when it is sure to be one
-    // line, else into one scratch buffer, a one-line value then copied over
-    // the field's line (which is what DefineTexto would make the text): both
-    // keep their storage from row to row, so a field printed row after row
-    // allocates nothing.
+    // A field of one line (every field, row after row) gets its value
+    // formatted straight into that line, which keeps its storage from row to
+    // row: a field printed row after row allocates nothing.  A value that is
+    // empty or breaks lines is then handed to DefineTexto, which makes the
+    // field's lines of it.
     thread_local QString valor;
     const TConfigRegional &config = ConfigRegional();
-    const bool separadoresSimples =
-        !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar);
+    const bool simples = separadoresSimples(config);
     for (int i = 0; i < banda.NumeroCampos(); ++i) {
         TRelCampo &campo = banda.Campos(i);
+        TSpeedField *f = colunaDe(relatorio, campo);
         QStringList &texto = campo.Texto();
         if (texto.size() == 1) {
-            // Numbers usually go straight into the field's line.
             QString &linha = texto[0];
-            if (formataUmaLinha(relatorio, campo, config, separadoresSimples, linha)) {
-                if (linha.isEmpty())
-                    campo.DefineTexto(QString());
-                continue;
-            }
+            const bool umaLinha = valorCampo(campo, f, config, simples, linha);
+            if (umaLinha ? linha.isEmpty() : !linhaUnica(linha))
+                campo.DefineTexto(QString(linha));
+            continue;
         }
-        valorCampo(relatorio, campo, config, valor);
-        if (texto.size() == 1 && linhaUnica(valor)) {
-            QString &linha = texto[0];
-            if (linha.size() != valor.size())
-                linha.resize(valor.size());
-            std::copy_n(valor.constData(), valor.size(), linha.data());
-        } else {
-            campo.DefineTexto(valor);
-        }
+        valorCampo(campo, f, config, simples, valor);
+        campo.DefineTexto(valor);
     }
     if (relatorio.OnNewBanda)
         relatorio.OnNewBanda(banda);

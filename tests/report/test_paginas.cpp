@@ -226,6 +226,16 @@ TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
                               // or four ends; U+0141 has an ASCII low byte.
                               QStringLiteral("abcdefg\u0141abcdefgh\u00e9xyz1234567\u0100"),
                               QString(70000, QLatin1Char('x'))};
+    // Every length up to three blocks of eight, all ASCII and with one
+    // character outside it at each place: short texts are copied in
+    // overlapping blocks.
+    QStringList curtas;
+    for (int n = 0; n <= 24; ++n) {
+        const QString ascii = QStringLiteral("0123456789abcdefghijklmn").left(n);
+        curtas << ascii;
+        for (int k = 0; k < n; ++k)
+            curtas << QString(ascii).replace(k, 1, QChar(k % 2 ? 0x00e9 : 0x0141));
+    }
     QTemporaryDir a, b;
     TArquivoPaginas porLinha(a.path()), porLista(b.path());
     porLinha.Cria({});
@@ -233,7 +243,7 @@ TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
     porLinha.MarcaInicioPagina();
     porLista.MarcaInicioPagina();
     int linha = 0;
-    for (const QString &l : linhas) {
+    for (const QString &l : QStringList(std::begin(linhas), std::end(linhas)) + curtas) {
         TRegistroTexto r = Texto(QString(), linha++, 3, 12);
         r.Alinhamento = 1;
         porLinha.GravaLinha(r, l);
