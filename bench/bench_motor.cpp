@@ -235,8 +235,18 @@ void BM_Pagina1(benchmark::State &state) {
     }
 }
 
-BENCHMARK(BM_BuscaSqliteBruta)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_Motor)->Unit(benchmark::kMillisecond)->Iterations(3);
+// The page store writes full buffers on a thread of its own: the CPU time
+// compared is the whole process's.
+BENCHMARK(BM_BuscaSqliteBruta)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+BENCHMARK(BM_Motor)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
 BENCHMARK(BM_Pagina1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 class TColeta : public benchmark::ConsoleReporter {

@@ -6,20 +6,13 @@
 #include "data/sqlparams.h"
 #include "data/valor.h"
 
-namespace {
-const TValorBruto &valorNulo() {
+const TValorBruto &ValorBrutoNulo() {
     static const TValorBruto nulo;
     return nulo;
 }
-} // namespace
 
 void ErroCampoNaoEncontrado(const QString &nome) {
     GeraErro(QStringLiteral("Campo não encontrado: \"%1\"").arg(nome));
-}
-
-const TValorBruto &TField::Valor() const {
-    const TLinha *l = m_dataset->Cursor().Atual();
-    return l ? (*l)[size_t(m_coluna)] : valorNulo();
 }
 
 QString TField::AsString() const {

@@ -42,7 +42,9 @@ public:
     void SetAsVariant(const QVariant &v);
     void Clear() { SetAsVariant(QVariant()); }
 
-    // The raw value of the current row (a null one when there is no row).
+    // The raw value of the current row (a null one when there is no row);
+    // defined after TDataSet, inline: the report engine reads it for every
+    // field of every row.
     const TValorBruto &Valor() const;
 
 private:
@@ -101,6 +103,14 @@ protected:
     TCursor m_cursor;
     std::vector<std::unique_ptr<TField>> m_campos;
 };
+
+// The value a field reads when its dataset has no current row.
+const TValorBruto &ValorBrutoNulo();
+
+inline const TValorBruto &TField::Valor() const {
+    const TLinha *l = m_dataset->Cursor().Atual();
+    return l ? (*l)[size_t(m_coluna)] : ValorBrutoNulo();
+}
 
 // The server statement: SQL text with its placeholders on a connection,
 // read-only and forward-only unless switched.  With cached updates rows can

@@ -11,10 +11,13 @@
 
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -308,6 +311,70 @@ QString EscolheDiretorioPaginas(const QString &programa) {
     return dados;
 }
 
+// Writes one buffer at a time on a thread of its own: Inicia hands a write
+// over (the one before it must have been waited for), Espera waits for it
+// to end and says whether it succeeded.
+class TArquivoPaginas::TGravador {
+public:
+    TGravador() : m_linha([this] { laco(); }) {}
+    ~TGravador() {
+        {
+            std::lock_guard<std::mutex> trava(m_mutex);
+            m_fim = true;
+        }
+        m_avisoTarefa.notify_one();
+        m_linha.join();
+    }
+    TGravador(const TGravador &) = delete;
+    TGravador &operator=(const TGravador &) = delete;
+
+    void Inicia(int fd, const char *dados, std::uint64_t n, std::uint64_t posicao) {
+        {
+            std::lock_guard<std::mutex> trava(m_mutex);
+            m_tarefa = {fd, dados, n, posicao};
+            m_pendente = true;
+        }
+        m_avisoTarefa.notify_one();
+    }
+    bool Espera() {
+        std::unique_lock<std::mutex> trava(m_mutex);
+        m_avisoFeito.wait(trava, [this] { return !m_pendente; });
+        const bool ok = m_ok;
+        m_ok = true;
+        return ok;
+    }
+
+private:
+    struct Tarefa {
+        int fd = -1;
+        const char *dados = nullptr;
+        std::uint64_t n = 0, posicao = 0;
+    };
+    void laco() {
+        std::unique_lock<std::mutex> trava(m_mutex);
+        for (;;) {
+            m_avisoTarefa.wait(trava, [this] { return m_pendente || m_fim; });
+            if (!m_pendente)
+                return;
+            const Tarefa t = m_tarefa;
+            trava.unlock();
+            const bool ok = EscreveTudo(t.fd, t.dados, t.n, t.posicao);
+            trava.lock();
+            m_ok = ok;
+            m_pendente = false;
+            m_avisoFeito.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_avisoTarefa, m_avisoFeito;
+    Tarefa m_tarefa;
+    bool m_pendente = false;
+    bool m_ok = true;
+    bool m_fim = false;
+    std::thread m_linha; // last: it starts once the rest is ready
+};
+
 TArquivoPaginas::TArquivoPaginas(QString diretorio) : m_diretorio(std::move(diretorio)) {}
 
 TArquivoPaginas::~TArquivoPaginas() {
@@ -317,6 +384,8 @@ TArquivoPaginas::~TArquivoPaginas() {
         // A destructor must not throw; the data that could not be written is lost
         // with the run that is being discarded.
     }
+    if (m_gravador)
+        m_gravador->Espera(); // nothing may be written once the buffers are gone
 }
 
 QString TArquivoPaginas::CaminhoPaginas() const {
@@ -388,9 +457,31 @@ void TArquivoPaginas::VerificaAberto() const {
         GeraErro(QStringLiteral("Arquivo de paginas de relatório não está aberto"));
 }
 
+// Waits for the buffer the writing thread holds; its failure is this
+// store's failure to write.
+void TArquivoPaginas::esperaGravacao() {
+    if (m_gravador && !m_gravador->Espera())
+        GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
+}
+
+// A full buffer goes to the writing thread, and the records go on into the
+// other one.
+void TArquivoPaginas::descarregaAoFundo() {
+    esperaGravacao();
+    if (!m_gravador) {
+        m_gravador = std::make_unique<TGravador>();
+        m_bufGravando = std::make_unique<char[]>(kCapacidadeBuffer);
+    }
+    std::swap(m_buf, m_bufGravando);
+    const auto n = static_cast<std::uint64_t>(m_usados);
+    m_usados = 0;
+    m_gravador->Inicia(m_fdPaginas, m_bufGravando.get(), n, m_fimPaginas - n);
+}
+
 void TArquivoPaginas::Descarrega() {
     if (!m_escrita)
         return;
+    esperaGravacao();
     if (m_usados > 0) {
         const auto n = static_cast<std::uint64_t>(m_usados);
         if (!EscreveTudo(m_fdPaginas, m_buf.get(), n, m_fimPaginas - n))
@@ -533,7 +624,7 @@ void TArquivoPaginas::fechaRegistro(qsizetype n) {
     m_usados += n;
     m_fimPaginas += static_cast<std::uint64_t>(n);
     if (m_usados >= kBuffer)
-        Descarrega();
+        descarregaAoFundo();
 }
 
 std::uint64_t TArquivoPaginas::TamanhoPaginas() {

@@ -94,7 +94,10 @@ QString EscolheDiretorioPaginas(const QString &programa);
 // for exclusive use (an advisory lock held until Fecha), so a second run on the
 // same directory fails instead of emptying the files of the first.  Writes are
 // buffered and always go to the ends of the files; every read first flushes
-// them, so reads and appends may alternate freely.
+// them, so reads and appends may alternate freely.  A full buffer of records
+// is written by a thread of the store's own while the next one fills: a
+// long run does not wait for the disk.  A write that failed there fails the
+// next flush, or the next read or Fecha, with the same message.
 class TArquivoPaginas {
 public:
     explicit TArquivoPaginas(QString diretorio = DiretorioPaginasPadrao());
@@ -146,7 +149,11 @@ public:
     QByteArray LeIndice();
 
 private:
+    class TGravador;
+
     void Descarrega();
+    void descarregaAoFundo();
+    void esperaGravacao();
     void VerificaAberto() const;
     void verificaGravacao() const;
     char *abreRegistro(qsizetype n);
@@ -161,4 +168,6 @@ private:
     std::unique_ptr<char[]> m_buf; // records not yet written to the page file
     qsizetype m_usados = 0;
     QByteArray m_bufIndice;
+    std::unique_ptr<char[]> m_bufGravando; // the buffer the writing thread holds
+    std::unique_ptr<TGravador> m_gravador; // made at the first full buffer
 };

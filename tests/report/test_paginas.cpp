@@ -1,4 +1,5 @@
 #include "base/erro.h"
+#include "limite_arquivo.h"
 #include "report/paginas.h"
 
 #include <QCoreApplication>
@@ -362,4 +363,36 @@ TEST_F(PaginasTest, ExecucaoLongaComLeiturasNoMeio) {
     EXPECT_EQ(rrl.size(), TamanhoCabecalhoPaginas + TamanhoCabecaRegistro + 9);
     EXPECT_EQ(rrl.left(TamanhoCabecalhoPaginas), TCabecalhoPaginas().Serializa());
     EXPECT_EQ(LeArquivo(paginas.CaminhoIndice()), U32(TamanhoCabecalhoPaginas));
+}
+
+// A disk that fills up during a long run (full buffers are written while the
+// next ones fill): the failure is reported, by a later record or by Fecha,
+// never taken for success; the store closes and can start over.
+TEST_F(PaginasTest, FalhaDeGravacaoNoMeioDaExecucaoEhInformada) {
+    QString erro;
+    int gravadas = 0;
+    {
+        const LimiteDeArquivo limite(200 * 1024);
+        paginas.Cria({});
+        erro = Mensagem([&] {
+            for (int p = 1; p <= 40; ++p) {
+                paginas.MarcaInicioPagina();
+                for (int l = 0; l < 250; ++l, ++gravadas)
+                    paginas.GravaLinha(Texto(QString(), l, 2, 60), TextoDe(p, l));
+            }
+        });
+        // Closing writes what is left, and fails again after a failure.
+        const QString aoFechar = Mensagem([&] { paginas.Fecha(); });
+        if (erro.isEmpty())
+            erro = aoFechar;
+    }
+    EXPECT_EQ(erro, QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
+    EXPECT_LT(gravadas, 40 * 250); // the records stopped at the failure
+    EXPECT_FALSE(paginas.Aberto());
+    paginas.Cria({});
+    paginas.MarcaInicioPagina();
+    paginas.GravaLinha(Texto(QString(), 0, 2, 60), QStringLiteral("de novo"));
+    paginas.Fecha();
+    EXPECT_EQ(LeArquivo(paginas.CaminhoPaginas()).size(),
+              TamanhoCabecalhoPaginas + TamanhoCabecaRegistro + 9);
 }
