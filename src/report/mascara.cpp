@@ -161,39 +161,31 @@ void arredonda(TDigitosDecimais &d, long long k) {
 }
 
 constexpr auto Potencias10u64 = [] {
-    std::array<std::uint64_t, 19> p{};
+    std::array<std::uint64_t, 20> p{};
     p[0] = 1;
-    for (int i = 1; i < 19; ++i)
+    for (size_t i = 1; i < p.size(); ++i)
         p[i] = p[i - 1] * 10;
     return p;
 }();
 constexpr double Potencias10Real[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
 
-// The value v > 0 rounded to a whole number of 10^-casas (casas <= 18),
-// halves away from zero, computed from its exact binary value v = m * 2^e:
-// v * 10^casas is m * 10^casas shifted right by -e, the bits shifted out
-// being the fraction.  The 18-digit route rounds the digits first, which
-// moves the value by at most half a unit of the 18th digit; below 2^40 units
-// that is less than 2^-17 of a unit, so whatever lies further than that
-// from a half rounds the same on both routes.  False (the 18-digit route
-// decides) near a half, from 2^40 units on and for subnormal numbers.
-bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
-    const double w = v * Potencias10Real[casas];
-    if (!(w < 1e12))
-        return false;
-    // First in floating point: w is v * 10^casas within 2^-13 units, so a
-    // fraction further than 2^-12 from a half decides the rounding already.
-    const auto truncado = static_cast<std::uint64_t>(w);
-    const double fracao = w - static_cast<double>(truncado);
-    if (fracao < 0.5 - 0x1p-12) {
-        unidades = truncado;
-        return true;
-    }
-    if (fracao > 0.5 + 0x1p-12) {
-        unidades = truncado + 1;
-        return true;
-    }
+// The number of decimal digits of v, none for zero, without a loop: the bit
+// length times log10(2) (1233 / 4096) is the count or one short of it.
+template <class U> int contaDigitos(U v) {
+    const int t = (std::bit_width(v) * 1233) >> 12;
+    return t + (v >= Potencias10u64[size_t(t)] ? 1 : 0);
+}
+
+// The rounding of v (0 < v, v * 10^casas < 2^40) to units of 10^-casas when
+// it lies next to a half, where the 18-digit route decides, done exactly on
+// the binary value v = m * 2^-s: v * 10^casas is N + 1/2 - falta / 2^s.  The
+// 18 digits keep the units to multiples of q = 10^-(18 - digits of N), of
+// which N + 1/2 is one, so they reach the half, and the value rounds up, when
+// falta / 2^s < q / 2, that is falta * 10^(18 - digits of N) < 2^(s-1) (never
+// equal: a power of 2 is no multiple of 5^5).  False, for that route, for
+// subnormals and when falta takes more than 64 bits (only tiny values).
+[[gnu::noinline]] bool arredondaPertoDaMetade(double v, int casas, std::uint64_t &unidades) {
     const auto bits = std::bit_cast<std::uint64_t>(v);
     const auto campoExpoente = static_cast<int>((bits >> 52) & 0x7FF);
     if (campoExpoente == 0)
@@ -206,18 +198,46 @@ bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
         return true;
     }
     const u128 n = static_cast<u128>(m) * Potencias10[casas];
-    auto inteiro = static_cast<std::uint64_t>(n >> s);
+    const auto inteiro = static_cast<std::uint64_t>(n >> s);
     const u128 resto = n & ((u128(1) << s) - 1);
     const u128 metade = u128(1) << (s - 1);
     if (resto >= metade) {
-        ++inteiro;
-    } else {
-        const u128 margem = s > 17 ? u128(1) << (s - 17) : u128(1);
-        if (metade - resto <= margem)
-            return false;
+        unidades = inteiro + 1;
+        return true;
     }
-    unidades = inteiro;
+    const u128 falta = metade - resto;
+    if (falta >> 64 != 0)
+        return false;
+    const std::uint64_t q = Potencias10u64[size_t(Precisao - contaDigitos(inteiro))];
+    unidades =
+        inteiro + (static_cast<u128>(static_cast<std::uint64_t>(falta)) * q < metade ? 1 : 0);
     return true;
+}
+
+// The value v > 0 rounded to a whole number of 10^-casas (casas <= 18),
+// halves away from zero, as the 18-digit route rounds it (18 significant
+// digits first, then the places).  Those digits move the value by at most
+// half a unit of the 18th digit, below 2^40 units less than 2^-17 of a unit,
+// and v * 10^casas in floating point is within 2^-13 units of the exact
+// product: a fraction further than 2^-12 from a half decides the rounding
+// already, and the few values nearer to it are settled exactly.  False (the
+// 18-digit route decides) from 2^40 units on, for subnormal numbers and for
+// the tiniest values next to a half.
+inline bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
+    const double w = v * Potencias10Real[casas];
+    if (!(w < 1e12))
+        return false;
+    const auto truncado = static_cast<std::uint64_t>(w);
+    const double fracao = w - static_cast<double>(truncado);
+    if (fracao < 0.5 - 0x1p-12) {
+        unidades = truncado;
+        return true;
+    }
+    if (fracao > 0.5 + 0x1p-12) {
+        unidades = truncado + 1;
+        return true;
+    }
+    return arredondaPertoDaMetade(v, casas, unidades);
 }
 
 // The value rounded as the general route rounds it, 18 significant digits
@@ -416,14 +436,23 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
         if (!s.cientifica && s.digitos > 0 && s.casas <= Precisao && s.primeiroZero <= 20) {
             const auto n = static_cast<int>(s.passos.size());
             int k = 0;
-            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal)
-                s.prefixo = k++;
+            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal) {
+                s.prefixoInicio = s.passos[size_t(k)].inicio;
+                s.prefixoTamanho = s.passos[size_t(k)].tamanho;
+                ++k;
+            }
             const int primeiroDigito = k;
             while (k < n && s.passos[size_t(k)].tipo == Passo::Digito)
                 ++k;
-            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal)
-                s.sufixo = k++;
-            s.direta = k == n && k - primeiroDigito - (s.sufixo >= 0 ? 1 : 0) == s.digitos;
+            const int ultimoDigito = k;
+            if (k < n && s.passos[size_t(k)].tipo == Passo::Literal) {
+                s.sufixoInicio = s.passos[size_t(k)].inicio;
+                s.sufixoTamanho = s.passos[size_t(k)].tamanho;
+                ++k;
+            }
+            s.direta = k == n && ultimoDigito - primeiroDigito == s.digitos;
+            s.todasCasas = -s.ultimoZero >= s.casas;
+            s.maximo32 = s.casas <= 9 ? UINT32_MAX : 0;
         }
         ++i; // past the ";"
     }
@@ -520,12 +549,21 @@ void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, b
 // 10^-casas: the integer part padded with zeros to the positions that always
 // print, grouped by thousands, then the decimals the value has, at least as
 // many as always print.  The same text the general route gives for those
-// digits.
+// digits.  Units that fit 32 bits (the usual amounts) take 32-bit arithmetic.
 void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
+                                     const TConfigRegional &config, QString &saida) const {
+    if (unidades <= s.maximo32)
+        escreveDireta(s, static_cast<std::uint32_t>(unidades), menos, config, saida);
+    else
+        escreveDireta(s, unidades, menos, config, saida);
+}
+
+template <class U>
+void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
                                      const TConfigRegional &config, QString &saida) const {
     // The integer part and the decimals; the usual numbers of places divide
     // by a constant, which costs a multiplication instead of a division.
-    std::uint64_t v, f;
+    U v, f;
     switch (s.casas) {
     case 0:
         v = unidades;
@@ -544,80 +582,66 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
         f = unidades % 1000;
         break;
     default: {
-        const std::uint64_t potencia = Potencias10u64[size_t(s.casas)];
+        const auto potencia = static_cast<U>(Potencias10u64[size_t(s.casas)]);
         v = unidades / potencia;
         f = unidades % potencia;
     }
     }
     // The integer digits, padded with the zeros that always print.
-    int digitos = 0;
-    while (digitos < 19 && v >= Potencias10u64[size_t(digitos)])
-        ++digitos;
-    if (digitos == 19 && v >= Potencias10u64[18] * 10)
-        digitos = 20;
-    const int total = std::max(digitos, s.primeiroZero);
-    const bool comMilhar = s.milhar && !config.SeparadorMilhar.isNull();
+    const int total = std::max(contaDigitos(v), s.primeiroZero);
+    const char16_t milhar = s.milhar ? config.SeparadorMilhar.unicode() : u'\0';
+    const int separadores = milhar != 0 && total > 3 ? (total - 1) / 3 : 0;
 
     // The decimals the value has, at least as many as always print (all of
     // them, in the usual ",0.00", with no need to count).
-    int significativas = f == 0 ? 0 : s.casas;
-    if (-s.ultimoZero < s.casas)
+    int significativas = s.casas, impressas = s.casas;
+    if (!s.todasCasas) {
+        if (f == 0)
+            significativas = 0;
         for (; f != 0 && f % 10 == 0; f /= 10)
             --significativas;
-    const int impressas = s.casas > 0 ? std::max(significativas, -s.ultimoZero) : 0;
+        impressas = std::max(significativas, -s.ultimoZero);
+    }
 
     // The length is known before a character is written: the text goes
     // straight into saida, which keeps its size from one row to the next.
-    const int separadores = comMilhar && total > 0 ? (total - 1) / 3 : 0;
-    auto tamanhoLiteral = [&](int passo) {
-        return passo >= 0 ? s.passos[size_t(passo)].tamanho : 0;
-    };
-    const qsizetype n = (menos ? 1 : 0) + tamanhoLiteral(s.prefixo) + total + separadores +
-                        (impressas > 0 ? 1 + impressas : 0) + tamanhoLiteral(s.sufixo);
+    const qsizetype n = (menos ? 1 : 0) + s.prefixoTamanho + total + separadores +
+                        (impressas > 0 ? 1 + impressas : 0) + s.sufixoTamanho;
     if (saida.size() != n)
         saida.resize(n);
-    char16_t *const inicio = reinterpret_cast<char16_t *>(saida.data());
-    char16_t *o = inicio;
-    auto literal = [&](int passo) {
-        const Passo &t = s.passos[size_t(passo)];
-        std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + t.inicio, t.tamanho,
-                    o);
-        o += t.tamanho;
-    };
+    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    const char16_t *const textos = reinterpret_cast<const char16_t *>(m_textos.constData());
     if (menos)
         *o++ = u'-';
-    if (s.prefixo >= 0)
-        literal(s.prefixo);
+    for (int k = 0; k < s.prefixoTamanho; ++k)
+        *o++ = textos[s.prefixoInicio + k];
 
     // The integer part from the right, two digits at a time, a separator
     // before every group of three but the first.
     char16_t *p = o + total + separadores;
-    char16_t *const fimInteiros = p;
+    o = p;
+    auto par = [](char16_t *destino, unsigned x) {
+        destino[0] = static_cast<char16_t>(Pares[2 * x]);
+        destino[1] = static_cast<char16_t>(Pares[2 * x + 1]);
+    };
     int faltam = total;
-    auto doisDigitos = [&p, &v] {
-        const auto par = static_cast<unsigned>(v % 100);
-        v /= 100;
-        *--p = static_cast<char16_t>(Pares[2 * par + 1]);
-        *--p = static_cast<char16_t>(Pares[2 * par]);
-    };
-    auto umDigito = [&p, &v] {
-        *--p = static_cast<char16_t>(u'0' + static_cast<unsigned>(v % 10));
-        v /= 10;
-    };
-    if (comMilhar) {
-        const char16_t milhar = config.SeparadorMilhar.unicode();
-        while (faltam > 3) {
-            umDigito();
-            doisDigitos();
+    if (separadores > 0) {
+        for (; faltam > 3; faltam -= 3) {
+            const auto grupo = static_cast<unsigned>(v % 1000);
+            v /= 1000;
+            p -= 3;
+            p[0] = static_cast<char16_t>(u'0' + grupo / 100);
+            par(p + 1, grupo % 100);
             *--p = milhar;
-            faltam -= 3;
         }
     }
-    for (; faltam >= 2; faltam -= 2)
-        doisDigitos();
+    for (; faltam >= 2; faltam -= 2) {
+        p -= 2;
+        par(p, static_cast<unsigned>(v % 100));
+        v /= 100;
+    }
     if (faltam == 1)
-        umDigito();
-    o = fimInteiros;
+        p[-1] = static_cast<char16_t>(u'0' + static_cast<unsigned>(v % 10));
 
     if (impressas > 0) {
         *o++ = config.SeparadorDecimal.unicode();
@@ -626,20 +650,25 @@ void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, boo
         for (int k = significativas; k < impressas; ++k)
             o[k] = u'0';
         int k = significativas;
-        for (; k >= 2; k -= 2, f /= 100) {
-            const auto par = static_cast<unsigned>(f % 100);
-            o[k - 2] = static_cast<char16_t>(Pares[2 * par]);
-            o[k - 1] = static_cast<char16_t>(Pares[2 * par + 1]);
-        }
+        for (; k >= 2; k -= 2, f /= 100)
+            par(o + k - 2, static_cast<unsigned>(f % 100));
         if (k == 1)
             o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;
     }
-    if (s.sufixo >= 0)
-        literal(s.sufixo);
+    for (int k = 0; k < s.sufixoTamanho; ++k)
+        o[k] = textos[s.sufixoInicio + k];
 }
 
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {
+    // The usual case first: a positive value under a fixed-point first
+    // section that does not round to zero, which is all the general entry
+    // below would find out before it wrote the same text.
+    const Secao &positiva = m_secoes[0];
+    std::uint64_t unidades;
+    if (valor > 0 && positiva.direta && arredondaUnidades(valor, positiva.casas, unidades) &&
+        unidades != 0)
+        return formataDireta(positiva, unidades, false, config, saida);
     formata(valor, config, saida, true);
 }
 

@@ -60,8 +60,14 @@ public:
         // before and one after them: printed from the value rounded to an
         // integer number of 10^-casas.
         bool direta = false;
-        int casas = 0;                 // decimal places (digit positions after the point)
-        int prefixo = -1, sufixo = -1; // literal steps around the digits, -1 for none
+        int casas = 0; // decimal places (digit positions after the point)
+        // What the fixed-point writer needs, worked out once: the literals
+        // around the digits (in m_textos), whether every decimal place always
+        // prints (",0.00": no trailing zeros to count), and the most units
+        // it may take in 32-bit arithmetic (none beyond 9 places).
+        int prefixoInicio = 0, prefixoTamanho = 0, sufixoInicio = 0, sufixoTamanho = 0;
+        bool todasCasas = false;
+        std::uint32_t maximo32 = 0;
     };
 
 private:
@@ -70,6 +76,9 @@ private:
                       const TConfigRegional &config, QString &saida) const;
     void formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
                        const TConfigRegional &config, QString &saida) const;
+    template <class U>
+    void escreveDireta(const Secao &s, U unidades, bool menos, const TConfigRegional &config,
+                       QString &saida) const;
 
     QString m_picture;
     QString m_textos;

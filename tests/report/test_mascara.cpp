@@ -158,25 +158,27 @@ TEST(PictureNumerica, PicturesEnormesNaoEstouram) {
 // general route prints for every value, above all for those that lie at or
 // next to a half of the last place, where the two roundings could part.
 TEST(PictureNumerica, AtalhoInteiroIgualAoCaminhoGeral) {
-    const char *pictures[] = {",0.00",
-                              ",0.000",
-                              "0.0",
-                              "0",
-                              "#.##",
-                              "0.0#",
-                              "#,##0.00;(#,##0.00)",
-                              "0.00;-0.00;\"zero\"",
-                              "0.00000",
-                              "0.000000000000000000",
-                              "\"R$ \"#,##0.0000 x",
-                              ",0",
-                              "#,##0.0##",
-                              "000000000000.0",
-                              ",0000000.00000000",
-                              "#,###.#"};
+    const char *pictures[] = {
+        ",0.00", ",0.000", "0.0", "0", "#.##", "0.0#", "#,##0.00;(#,##0.00)", "0.00;-0.00;\"zero\"",
+        "0.00000", "0.000000000000000000", "\"R$ \"#,##0.0000 x", ",0", "#,##0.0##",
+        "000000000000.0", ",0000000.00000000", "#,###.#",
+        // A literal on one side only; 9 and 10 places, either
+        // side of what 32-bit units can hold.
+        "\"US$\"0.00", "#,##0.00 \"kg\"", "0.000000000", ",0.0000000000", "#,##0"};
     std::mt19937_64 g(2024);
     std::vector<double> valores{0.125,  1.005,           2.675,           0.045,  999.995, -0.004,
                                 -0.005, 1099511627.7755, 1099511627775.5, 1e-300, 5e-324};
+    // Halves of the last place for every number of places, with their
+    // neighbours, and the products of a half and a cent that a report's
+    // totals are full of.
+    for (int casas = 0; casas <= 18; ++casas)
+        for (double base : {0.5, 1.5, 12345.5, 999999.5}) {
+            const double v = base / std::pow(10.0, casas);
+            valores.insert(valores.end(), {v, std::nextafter(v, 0.0), std::nextafter(v, 1.0e6)});
+        }
+    for (int k = 0; k < 97; ++k)
+        for (int cent = 1; cent < 10000; cent += 37)
+            valores.push_back((k + 0.5) * (cent / 100.0));
     for (int i = 0; i < 20000; ++i) {
         const double escala = std::pow(10.0, double(g() % 19));
         const double meio =
@@ -186,15 +188,20 @@ TEST(PictureNumerica, AtalhoInteiroIgualAoCaminhoGeral) {
         valores.push_back(std::nextafter(meio, meio * 2));
         valores.push_back(std::ldexp(double(g() >> 11), int(g() % 120) - 110));
     }
+    // The made-up settings, without a thousands separator.
+    TConfigRegional semMilhar = inventado();
+    semMilhar.SeparadorMilhar = QChar();
     QString atalho, geral;
-    for (const char *p : pictures) {
-        const TPictureNumerica picture(QString::fromUtf8(p));
-        for (double v : valores) {
-            picture.Formata(v, brasil(), atalho);
-            picture.FormataSemAtalho(v, brasil(), geral);
-            ASSERT_EQ(s(atalho), s(geral)) << p << " / " << std::setprecision(17) << v;
+    const TConfigRegional *configs[] = {&brasil(), &semMilhar};
+    for (const TConfigRegional *config : configs)
+        for (const char *p : pictures) {
+            const TPictureNumerica picture(QString::fromUtf8(p));
+            for (double v : valores) {
+                picture.Formata(v, *config, atalho);
+                picture.FormataSemAtalho(v, *config, geral);
+                ASSERT_EQ(s(atalho), s(geral)) << p << " / " << std::setprecision(17) << v;
+            }
         }
-    }
     // 999.995 is stored a hair above the half and 2.675 a hair below it.
     EXPECT_EQ(s(FormataNumero(QStringLiteral(",0.00"), 999.995, brasil())), "1.000,00");
     EXPECT_EQ(s(FormataNumero(QStringLiteral("0.00"), 2.675, brasil())), "2,67");
