@@ -4,6 +4,7 @@
 #include "base/regional.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -277,6 +278,41 @@ TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
             literal(pos, 1);
         }
     }
+    // The width of every step, when each is known from the picture: two
+    // digits for "dd", "mm", "yy", "hh", "nn", "ss", four for "yyyy", one
+    // character or none for a separator.
+    m_fixa = !m_passos.empty();
+    for (const Passo &s : m_passos) {
+        switch (s.tipo) {
+        case Passo::Literal:
+            m_largura += s.tamanho;
+            break;
+        case Passo::Ano2:
+            m_largura += 2;
+            break;
+        case Passo::Ano4:
+            m_largura += 4;
+            break;
+        case Passo::Mes:
+        case Passo::Dia:
+        case Passo::Hora:
+        case Passo::Minuto:
+        case Passo::Segundo:
+            if (s.digitos == 2)
+                m_largura += 2;
+            else
+                m_fixa = false;
+            break;
+        case Passo::SeparadorData:
+            ++m_separadoresData;
+            break;
+        case Passo::SeparadorHora:
+            ++m_separadoresHora;
+            break;
+        default:
+            m_fixa = false;
+        }
+    }
 }
 
 namespace {
@@ -477,8 +513,97 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
     }
 }
 
+namespace {
+// The digits of 0..99, two by two, as the string stores them.
+constexpr auto Pares = [] {
+    std::array<char16_t, 200> p{};
+    for (int i = 0; i < 100; ++i) {
+        p[size_t(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+        p[size_t(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+    }
+    return p;
+}();
+
+// Writes 0 <= v < 100 as two digits at o; returns the end.
+char16_t *doisDigitos(char16_t *o, int v) {
+    std::memcpy(o, Pares.data() + 2 * v, 2 * sizeof(char16_t));
+    return o + 2;
+}
+} // namespace
+
+bool TPictureData::formataFixa(const TPartesDataHora &d, const TConfigRegional &config,
+                               QString &saida) const {
+    // Years of 0..9999 print in four digits, the other parts below 100 in
+    // two (a 12-hour hour too); only parts handed in by a caller can be
+    // outside.
+    auto abaixoDe = [](int v, unsigned limite) { return static_cast<unsigned>(v) < limite; };
+    if (!abaixoDe(d.ano, 10000) || !abaixoDe(d.mes, 100) || !abaixoDe(d.dia, 100) ||
+        !abaixoDe(d.hora, 100) || !abaixoDe(d.minuto, 100) || !abaixoDe(d.segundo, 100))
+        return false;
+    const char16_t separadorData = config.SeparadorData.unicode();
+    const char16_t separadorHora = config.SeparadorHora.unicode();
+    const qsizetype n = m_largura + (separadorData != 0 ? m_separadoresData : 0) +
+                        (separadorHora != 0 ? m_separadoresHora : 0);
+    if (saida.size() != n)
+        saida.resize(n);
+    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    const char16_t *const textos = reinterpret_cast<const char16_t *>(m_textos.constData());
+    for (const Passo &s : m_passos) {
+        switch (s.tipo) {
+        case Passo::Literal:
+            for (int k = 0; k < s.tamanho; ++k)
+                *o++ = textos[s.inicio + k];
+            break;
+        case Passo::Ano2:
+            o = doisDigitos(o, d.ano % 100);
+            break;
+        case Passo::Ano4:
+            o = doisDigitos(doisDigitos(o, d.ano / 100), d.ano % 100);
+            break;
+        case Passo::Mes:
+            o = doisDigitos(o, d.mes);
+            break;
+        case Passo::Dia:
+            o = doisDigitos(o, d.dia);
+            break;
+        case Passo::Hora: {
+            int h = d.hora;
+            if (s.doze)
+                h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
+            o = doisDigitos(o, h);
+            break;
+        }
+        case Passo::Minuto:
+            o = doisDigitos(o, d.minuto);
+            break;
+        case Passo::Segundo:
+            o = doisDigitos(o, d.segundo);
+            break;
+        case Passo::SeparadorData:
+            if (separadorData != 0)
+                *o++ = separadorData;
+            break;
+        case Passo::SeparadorHora:
+            if (separadorHora != 0)
+                *o++ = separadorHora;
+            break;
+        default:
+            // No other step is in a picture of fixed widths.
+            break;
+        }
+    }
+    return true;
+}
+
 void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
                            QString &saida) const {
+    if (m_fixa && formataFixa(partes, config, saida))
+        return;
+    FormataSemAtalho(partes, config, saida);
+}
+
+void TPictureData::FormataSemAtalho(const TPartesDataHora &partes, const TConfigRegional &config,
+                                    QString &saida) const {
     TEscritorData escritor(saida);
     formata(partes, config, escritor, 0);
 }

@@ -59,6 +59,10 @@ public:
     void Formata(double valor, const TConfigRegional &config, QString &saida) const;
     void Formata(const TPartesDataHora &partes, const TConfigRegional &config,
                  QString &saida) const;
+    // The same text by the general step loop alone, without the writer that
+    // pictures of fixed-width numbers take; the two must always agree.
+    void FormataSemAtalho(const TPartesDataHora &partes, const TConfigRegional &config,
+                          QString &saida) const;
 
     struct Passo {
         enum Tipo : unsigned char {
@@ -97,10 +101,19 @@ private:
     // that names itself cannot recurse.
     void formata(const TPartesDataHora &partes, const TConfigRegional &config, TEscritorData &saida,
                  int nivel) const;
+    // Writes a picture made only of two- and four-digit numbers ("dd", "mm",
+    // "yy", "yyyy", "hh", "nn", "ss"), literals and separators straight into
+    // saida, its length known beforehand; false (nothing written) for parts
+    // that do not print at those widths.
+    bool formataFixa(const TPartesDataHora &partes, const TConfigRegional &config,
+                     QString &saida) const;
 
     QString m_picture;
     QString m_textos; // literal texts the steps point into
     std::vector<Passo> m_passos;
+    bool m_fixa = false; // every step prints at a width known from the picture
+    int m_largura = 0;   // of the numbers and literals
+    int m_separadoresData = 0, m_separadoresHora = 0;
 };
 
 // The date picture applied to a date-time value with the given settings.

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 using namespace regionais;
@@ -96,6 +97,56 @@ TEST(PictureData, ValorQueNaoEDataFalhaComMensagem) {
                 << s(e.mensagem());
         }
     }
+}
+
+// Pictures of fixed-width numbers, literals and separators take a writer of
+// their own; it must print what the general step loop prints, for every date
+// and time, whatever the separators (none at all included).
+TEST(PictureData, AtalhoDeLarguraFixaIgualAoCaminhoGeral) {
+    const char *pictures[] = {
+        "dd/mm/yyyy", "dd/mm/yy", "DD/MM/YYYY", "yyyy-mm-dd", "yyyymmdd", "hh:nn:ss", "hh:mm",
+        "dd/mm/yyyy hh:nn:ss", "'Data: 'dd.mm.yyyy", "yy/mm/dd hh\"h\"nn", "yyy mm",
+        // A quote the am/pm search reads differently: a 12-hour hour alone.
+        "hh\"'\"'a/p'",
+        // Not of fixed widths: the general loop on both sides.
+        "d/m/yyyy", "dd/mm/yyyy zzz", "hh am/pm", "dddd dd", "ddddd", "c", "h:n:s", ""};
+    TConfigRegional semSeparadores = brasil();
+    semSeparadores.SeparadorData = QChar();
+    semSeparadores.SeparadorHora = QChar();
+    const TConfigRegional *configs[] = {&brasil(), &inventado(), &semSeparadores};
+    std::vector<TPartesDataHora> partes;
+    for (int ano : {1, 1999, 2000, 2024, 9999})
+        for (double dia = CompoeDataHora(ano, 1, 1); dia <= CompoeDataHora(ano, 12, 31); ++dia) {
+            const int i = static_cast<int>(dia) + 700000; // positive from year 1 on
+            TPartesDataHora p;
+            ASSERT_TRUE(DecompoeDataHora(dia, p));
+            p.hora = i % 24;
+            p.minuto = i % 60;
+            p.segundo = i * 7 % 60;
+            partes.push_back(p);
+        }
+    // Parts that no date gives, handed in by a caller.
+    for (auto muda :
+         {+[](TPartesDataHora &p) { p.ano = 10000; }, +[](TPartesDataHora &p) { p.ano = -5; },
+          +[](TPartesDataHora &p) { p.ano = 0; }, +[](TPartesDataHora &p) { p.hora = 100; },
+          +[](TPartesDataHora &p) { p.dia = 150; }, +[](TPartesDataHora &p) { p.minuto = -1; },
+          +[](TPartesDataHora &p) { p.segundo = 99; }}) {
+        TPartesDataHora p;
+        p.hora = 13;
+        muda(p);
+        partes.push_back(p);
+    }
+    QString atalho, geral;
+    for (const TConfigRegional *config : configs)
+        for (const char *p : pictures) {
+            const TPictureData picture(QString::fromUtf8(p));
+            for (const TPartesDataHora &d : partes) {
+                picture.Formata(d, *config, atalho);
+                picture.FormataSemAtalho(d, *config, geral);
+                ASSERT_EQ(s(atalho), s(geral)) << p << " / " << d.ano << "-" << d.mes << "-"
+                                               << d.dia << " " << d.hora << ":" << d.minuto;
+            }
+        }
 }
 
 TEST(PictureData, CompiladaReaproveitaASaida) {
