@@ -40,6 +40,17 @@ constexpr char Pares[] = "00010203040506070809101112131415161718192021222324"
                          "50515253545556575859606162636465666768697071727374"
                          "75767778798081828384858687888990919293949596979899";
 
+// The same pairs as the string stores them, each copied in one move.
+constexpr auto Pares16 = [] {
+    std::array<char16_t, 200> p{};
+    for (size_t i = 0; i < p.size(); ++i)
+        p[i] = static_cast<char16_t>(Pares[i]);
+    return p;
+}();
+inline void doisDigitos(char16_t *destino, unsigned x) {
+    std::memcpy(destino, Pares16.data() + 2 * x, 2 * sizeof(char16_t));
+}
+
 constexpr int MaiorPotencia = 22; // 10^22 * 2^53 still fits in 128 bits
 constexpr auto Potencias10 = [] {
     std::array<u128, MaiorPotencia + 1> p{};
@@ -610,20 +621,21 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
     if (saida.size() != n)
         saida.resize(n);
     char16_t *o = reinterpret_cast<char16_t *>(saida.data());
-    const char16_t *const textos = reinterpret_cast<const char16_t *>(m_textos.constData());
+    auto literal = [this](int inicio, int tamanho, char16_t *destino) {
+        std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + inicio, tamanho,
+                    destino);
+    };
     if (menos)
         *o++ = u'-';
-    for (int k = 0; k < s.prefixoTamanho; ++k)
-        *o++ = textos[s.prefixoInicio + k];
+    if (s.prefixoTamanho > 0) {
+        literal(s.prefixoInicio, s.prefixoTamanho, o);
+        o += s.prefixoTamanho;
+    }
 
     // The integer part from the right, two digits at a time, a separator
     // before every group of three but the first.
     char16_t *p = o + total + separadores;
     o = p;
-    auto par = [](char16_t *destino, unsigned x) {
-        destino[0] = static_cast<char16_t>(Pares[2 * x]);
-        destino[1] = static_cast<char16_t>(Pares[2 * x + 1]);
-    };
     int faltam = total;
     if (separadores > 0) {
         for (; faltam > 3; faltam -= 3) {
@@ -631,13 +643,13 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
             v /= 1000;
             p -= 3;
             p[0] = static_cast<char16_t>(u'0' + grupo / 100);
-            par(p + 1, grupo % 100);
+            doisDigitos(p + 1, grupo % 100);
             *--p = milhar;
         }
     }
     for (; faltam >= 2; faltam -= 2) {
         p -= 2;
-        par(p, static_cast<unsigned>(v % 100));
+        doisDigitos(p, static_cast<unsigned>(v % 100));
         v /= 100;
     }
     if (faltam == 1)
@@ -651,13 +663,13 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
             o[k] = u'0';
         int k = significativas;
         for (; k >= 2; k -= 2, f /= 100)
-            par(o + k - 2, static_cast<unsigned>(f % 100));
+            doisDigitos(o + k - 2, static_cast<unsigned>(f % 100));
         if (k == 1)
             o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;
     }
-    for (int k = 0; k < s.sufixoTamanho; ++k)
-        o[k] = textos[s.sufixoInicio + k];
+    if (s.sufixoTamanho > 0)
+        literal(s.sufixoInicio, s.sufixoTamanho, o);
 }
 
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {
@@ -667,8 +679,12 @@ void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QStr
     const Secao &positiva = m_secoes[0];
     std::uint64_t unidades;
     if (valor > 0 && positiva.direta && arredondaUnidades(valor, positiva.casas, unidades) &&
-        unidades != 0)
-        return formataDireta(positiva, unidades, false, config, saida);
+        unidades != 0) {
+        if (unidades <= positiva.maximo32)
+            return escreveDireta(positiva, static_cast<std::uint32_t>(unidades), false, config,
+                                 saida);
+        return escreveDireta(positiva, unidades, false, config, saida);
+    }
     formata(valor, config, saida, true);
 }
 
