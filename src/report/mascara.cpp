@@ -464,6 +464,7 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
             s.direta = k == n && ultimoDigito - primeiroDigito == s.digitos;
             s.todasCasas = -s.ultimoZero >= s.casas;
             s.maximo32 = s.casas <= 9 ? UINT32_MAX : 0;
+            s.casasFixas = s.todasCasas && s.casas <= 3 ? s.casas : -1;
         }
         ++i; // past the ";"
     }
@@ -560,43 +561,63 @@ void TPictureNumerica::formataSecao(const Secao &s, const TDigitosDecimais &d, b
 // 10^-casas: the integer part padded with zeros to the positions that always
 // print, grouped by thousands, then the decimals the value has, at least as
 // many as always print.  The same text the general route gives for those
-// digits.  Units that fit 32 bits (the usual amounts) take 32-bit arithmetic.
-void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
-                                     const TConfigRegional &config, QString &saida) const {
-    if (unidades <= s.maximo32)
-        escreveDireta(s, static_cast<std::uint32_t>(unidades), menos, config, saida);
-    else
-        escreveDireta(s, unidades, menos, config, saida);
+// digits.  Units that fit 32 bits (the usual amounts) take 32-bit arithmetic,
+// and the usual numbers of places a writer made for them.
+inline void TPictureNumerica::formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
+                                            const TConfigRegional &config, QString &saida) const {
+    if (unidades > s.maximo32)
+        return escreveDireta(s, unidades, menos, config, saida);
+    const auto u = static_cast<std::uint32_t>(unidades);
+    switch (s.casasFixas) {
+    case 0:
+        return escreveDireta<std::uint32_t, 0>(s, u, menos, config, saida);
+    case 1:
+        return escreveDireta<std::uint32_t, 1>(s, u, menos, config, saida);
+    case 2:
+        return escreveDireta<std::uint32_t, 2>(s, u, menos, config, saida);
+    case 3:
+        return escreveDireta<std::uint32_t, 3>(s, u, menos, config, saida);
+    default:
+        return escreveDireta(s, u, menos, config, saida);
+    }
 }
 
-template <class U>
+template <class U, int Casas>
 void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
                                      const TConfigRegional &config, QString &saida) const {
-    // The integer part and the decimals; the usual numbers of places divide
-    // by a constant, which costs a multiplication instead of a division.
+    // The integer part and the decimals; a number of places known here
+    // divides by a constant, which costs a multiplication instead of a
+    // division.
+    const int casas = Casas >= 0 ? Casas : s.casas;
     U v, f;
-    switch (s.casas) {
-    case 0:
-        v = unidades;
-        f = 0;
-        break;
-    case 1:
-        v = unidades / 10;
-        f = unidades % 10;
-        break;
-    case 2:
-        v = unidades / 100;
-        f = unidades % 100;
-        break;
-    case 3:
-        v = unidades / 1000;
-        f = unidades % 1000;
-        break;
-    default: {
-        const auto potencia = static_cast<U>(Potencias10u64[size_t(s.casas)]);
+    if constexpr (Casas >= 0) {
+        constexpr auto potencia = static_cast<U>(Potencias10u64[size_t(Casas)]);
         v = unidades / potencia;
         f = unidades % potencia;
-    }
+    } else {
+        switch (casas) {
+        case 0:
+            v = unidades;
+            f = 0;
+            break;
+        case 1:
+            v = unidades / 10;
+            f = unidades % 10;
+            break;
+        case 2:
+            v = unidades / 100;
+            f = unidades % 100;
+            break;
+        case 3:
+            v = unidades / 1000;
+            f = unidades % 1000;
+            break;
+        default: {
+            const auto potencia = static_cast<U>(Potencias10u64[size_t(casas)]);
+            v = unidades / potencia;
+            f = unidades % potencia;
+        }
+        }
     }
     // The integer digits, padded with the zeros that always print.
     const int total = std::max(contaDigitos(v), s.primeiroZero);
@@ -605,8 +626,8 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
 
     // The decimals the value has, at least as many as always print (all of
     // them, in the usual ",0.00", with no need to count).
-    int significativas = s.casas, impressas = s.casas;
-    if (!s.todasCasas) {
+    int significativas = casas, impressas = casas;
+    if (Casas < 0 && !s.todasCasas) {
         if (f == 0)
             significativas = 0;
         for (; f != 0 && f % 10 == 0; f /= 10)
@@ -679,12 +700,8 @@ void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QStr
     const Secao &positiva = m_secoes[0];
     std::uint64_t unidades;
     if (valor > 0 && positiva.direta && arredondaUnidades(valor, positiva.casas, unidades) &&
-        unidades != 0) {
-        if (unidades <= positiva.maximo32)
-            return escreveDireta(positiva, static_cast<std::uint32_t>(unidades), false, config,
-                                 saida);
-        return escreveDireta(positiva, unidades, false, config, saida);
-    }
+        unidades != 0)
+        return formataDireta(positiva, unidades, false, config, saida);
     formata(valor, config, saida, true);
 }
 

@@ -68,6 +68,10 @@ public:
         int prefixoInicio = 0, prefixoTamanho = 0, sufixoInicio = 0, sufixoTamanho = 0;
         bool todasCasas = false;
         std::uint32_t maximo32 = 0;
+        // 0 to 3 when every one of that many places always prints: 32-bit
+        // units then go to a writer made for that number of places; -1
+        // otherwise.
+        int casasFixas = -1;
     };
 
 private:
@@ -76,7 +80,8 @@ private:
                       const TConfigRegional &config, QString &saida) const;
     void formataDireta(const Secao &s, std::uint64_t unidades, bool menos,
                        const TConfigRegional &config, QString &saida) const;
-    template <class U>
+    // Casas >= 0: the section's casasFixas, known to the compiler.
+    template <class U, int Casas = -1>
     void escreveDireta(const Secao &s, U unidades, bool menos, const TConfigRegional &config,
                        QString &saida) const;
 
