@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // A counter: its digits, or through the numeric picture.
@@ -220,11 +223,29 @@ QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
 }
 
 namespace {
+// A text that is not empty and breaks no line.  Blocks of eight characters,
+// the last one overlapping the one before it: a field's text is short.
 bool linhaUnica(const QString &s) {
-    for (QChar c : s)
-        if (quebraLinha(c))
+    const qsizetype n = s.size();
+    const auto *c = reinterpret_cast<const char16_t *>(s.constData());
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+        for (qsizetype i = 0;; i += 8) {
+            if (i + 8 > n)
+                i = n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))))
+                return false;
+            if (i + 8 == n)
+                return true;
+        }
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] == u'\r' || c[i] == u'\n')
             return false;
-    return !s.isEmpty();
+    return n > 0;
 }
 } // namespace
 

@@ -233,10 +233,10 @@ TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
 // integers in a number column and dates that are not plain ISO text, and
 // after the mask, the column or the query's fields change.
 TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
-    m_banco.ExecutaScript(QStringLiteral(
-        "create table mistura (x number(9,2), i integer, d date);"
-        "insert into mistura values (1.5, 7, '2024-03-15'), (null, null, null),"
-        " (3, 8, '2024-03-16 10:00:00'), (2.25, -9, '2024-02-29');"));
+    m_banco.ExecutaScript(
+        QStringLiteral("create table mistura (x number(9,2), i integer, d date);"
+                       "insert into mistura values (1.5, 7, '2024-03-15'), (null, null, null),"
+                       " (3, 8, '2024-03-16 10:00:00'), (2.25, -9, '2024-02-29');"));
     TRelSql &sql = m_rel.NovaSql(QStringLiteral("M"));
     sql.Campos = QStringList{QStringLiteral("X"), QStringLiteral("I"), QStringLiteral("D")};
     auto consulta = std::make_unique<TSpeedQuery>();
@@ -276,6 +276,42 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     q->Close();
     q->Open();
     percorre("consulta reaberta");
+}
+
+// A value that breaks a line, wherever the break falls in it, becomes the
+// field's lines; one that does not stays the field's one line.
+TEST_F(Valores, QuebraDeLinhaEmQualquerPosicao) {
+    QString script = QStringLiteral("create table quebras (t text);");
+    QStringList textos;
+    for (int n = 1; n <= 20; ++n) {
+        const QString base = QStringLiteral("abcdefghijklmnopqrst").left(n);
+        textos << base;
+        for (int k = 0; k < n; ++k)
+            textos << QString(base).replace(k, 1, QLatin1Char(k % 2 ? '\n' : '\r'));
+    }
+    for (const QString &t : textos)
+        script += QStringLiteral("insert into quebras values ('%1');").arg(t);
+    m_banco.ExecutaScript(script);
+    TRelSql &sql = m_rel.NovaSql(QStringLiteral("Q"));
+    sql.Campos = QStringList{QStringLiteral("T")};
+    auto q = std::make_unique<TSpeedQuery>();
+    TSpeedQuery *consulta = q.get();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select t from quebras"));
+    q->Open();
+    sql.DefineConsulta(std::move(q));
+    TRelCampo &f = campo("Q", "T", "");
+    int i = 0;
+    for (; !consulta->Eof(); consulta->Next(), ++i) {
+        PreencheCampos(m_rel, *m_banda);
+        const QString &t = textos[i];
+        const bool quebra = t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
+        if (quebra)
+            EXPECT_NE(f.Texto(), QStringList{t}) << i;
+        else
+            EXPECT_EQ(f.Texto(), QStringList{t}) << i;
+    }
+    EXPECT_EQ(i, textos.size());
 }
 
 TEST_F(Valores, ColunaAusenteDaConsulta) {
