@@ -245,11 +245,17 @@ public:
     // Destroys the object and removes it from its list.
     void RemoveObjeto(TRelObj *objeto);
 
+    // How the band's fields are filled row after row (see PreencheCampos),
+    // kept with the band and checked against its fields at every use.
+    struct TPlanoCampos;
+    std::shared_ptr<TPlanoCampos> &PlanoCampos() const { return m_planoCampos; }
+
 private:
     TRegRel *m_relatorio;
     std::uint8_t m_tipo;
     std::vector<std::unique_ptr<TRelTexto>> m_textos;
     std::vector<std::unique_ptr<TRelCampo>> m_campos;
+    mutable std::shared_ptr<TPlanoCampos> m_planoCampos;
 };
 
 class TRelSql {

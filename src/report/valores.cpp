@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 // A counter: its digits, or through the numeric picture.
@@ -220,11 +223,156 @@ QString ValorCampo(TRegRel &relatorio, const TRelCampo &campo) {
 }
 
 namespace {
+// A text that is not empty and breaks no line.  Blocks of eight characters,
+// the last one overlapping the one before it: a field's text is short.
 bool linhaUnica(const QString &s) {
-    for (QChar c : s)
-        if (quebraLinha(c))
+    const qsizetype n = s.size();
+    const auto *c = reinterpret_cast<const char16_t *>(s.constData());
+#if defined(__SSE2__)
+    if (n >= 8) {
+        const __m128i cr = _mm_set1_epi16(u'\r'), lf = _mm_set1_epi16(u'\n');
+        for (qsizetype i = 0;; i += 8) {
+            if (i + 8 > n)
+                i = n - 8;
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + i));
+            if (_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf))))
+                return false;
+            if (i + 8 == n)
+                return true;
+        }
+    }
+#endif
+    for (qsizetype i = 0; i < n; ++i)
+        if (c[i] == u'\r' || c[i] == u'\n')
             return false;
-    return !s.isEmpty();
+    return n > 0;
+}
+} // namespace
+
+// What filling a band's fields learns once: for each field, its column and
+// the route its value takes while the column and the picture stay the same.
+// The usual routes read the row's raw value straight from the query's field
+// and print it without asking the column or the field anything again.
+struct TRelBanda::TPlanoCampos {
+    enum Rota : std::uint8_t {
+        Geral,   // everything else: valorCampo, column looked up every time
+        Inteiro, // an integer column: its digits
+        Numero,  // a real column under a numeric picture
+        Data,    // a date column under a date picture
+    };
+    struct Passo {
+        TRelCampo *campo = nullptr;
+        Rota rota = Geral;
+        TSpeedField *coluna = nullptr;
+        const TFieldDb *db = nullptr;         // the query's field holding the raw value
+        const TSpeedDataset *dados = nullptr; // its query, and the fields' generation
+        std::uint64_t geracao = 0;
+        const void *picture = nullptr; // the field's compiled picture
+    };
+    std::uint64_t versaoSqls = 0;
+    std::vector<Passo> passos;
+};
+
+namespace {
+using TPlanoCampos = TRelBanda::TPlanoCampos;
+
+// Whether the plan still describes the band's fields: the same fields, the
+// same instructions, each column still the one resolved and its picture the
+// one compiled.
+bool planoValido(const TPlanoCampos &plano, const TRegRel &relatorio, const TRelBanda &banda) {
+    if (plano.versaoSqls != relatorio.VersaoSqls() ||
+        plano.passos.size() != size_t(banda.NumeroCampos()))
+        return false;
+    for (size_t i = 0; i < plano.passos.size(); ++i) {
+        const TPlanoCampos::Passo &p = plano.passos[i];
+        if (p.campo != &banda.Campos(int(i)))
+            return false;
+        if (p.rota == TPlanoCampos::Geral)
+            continue;
+        if (p.campo->ColunaResolvida().Campo != p.coluna || p.dados->GeracaoCampos() != p.geracao)
+            return false;
+        const TRelObj::TMascaraCompilada &c = p.campo->MascaraCompilada();
+        if ((p.rota == TPlanoCampos::Numero && c.Numerica.get() != p.picture) ||
+            (p.rota == TPlanoCampos::Data && c.Data.get() != p.picture))
+            return false;
+    }
+    return true;
+}
+
+TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
+    TPlanoCampos::Passo p;
+    p.campo = &campo;
+    TSpeedField *f = colunaDe(relatorio, campo);
+    const TRelCampo::TColunaResolvida &r = campo.ColunaResolvida();
+    // Only a column resolved for good (a query's own field) and read from
+    // a row as delivered takes a shortcut.
+    const auto *db = dynamic_cast<const TFieldDb *>(f);
+    if (!db || r.Campo != f || !db->Field() || db->FieldKind() != fkData)
+        return p;
+    const TFieldType tipo = db->DataType();
+    if (tipoInteiro(tipo)) {
+        p.rota = TPlanoCampos::Inteiro;
+    } else if (campo.Mascara().isEmpty()) {
+        return p;
+    } else if (tipo == ftFloat || tipo == ftCurrency || tipo == ftBCD || tipo == ftFMTBcd) {
+        p.rota = TPlanoCampos::Numero;
+        p.picture = &pictureNumerica(campo);
+    } else if (tipo == ftDate || tipo == ftTime || tipo == ftDateTime || tipo == ftTimeStamp) {
+        p.rota = TPlanoCampos::Data;
+        p.picture = &pictureData(campo);
+    } else {
+        return p;
+    }
+    p.coluna = f;
+    p.db = db;
+    p.dados = r.Sql->Adaptador().Speed();
+    p.geracao = r.GeracaoCampos;
+    return p;
+}
+
+const TPlanoCampos &planoDe(TRegRel &relatorio, const TRelBanda &banda) {
+    std::shared_ptr<TPlanoCampos> &plano = banda.PlanoCampos();
+    if (plano && planoValido(*plano, relatorio, banda))
+        return *plano;
+    auto novo = std::make_shared<TPlanoCampos>();
+    novo->versaoSqls = relatorio.VersaoSqls();
+    novo->passos.reserve(size_t(banda.NumeroCampos()));
+    for (int i = 0; i < banda.NumeroCampos(); ++i)
+        novo->passos.push_back(passoDe(relatorio, banda.Campos(i)));
+    plano = std::move(novo);
+    return *plano;
+}
+
+// The value by the plan's route straight into the field's only line; false
+// when the row's value is not of the kind the route prints (a Null, a text
+// in a number column...), which the general route then prints.
+bool formataPeloPlano(const TPlanoCampos::Passo &p, const TConfigRegional &config, bool simples,
+                      QString &linha) {
+    const TValorBruto &v = p.db->Field()->Valor();
+    switch (p.rota) {
+    case TPlanoCampos::Inteiro:
+        if (v.tipo != TValorBruto::Inteiro)
+            return false;
+        escreveInteiro(v.inteiro, linha);
+        return true;
+    case TPlanoCampos::Numero: {
+        if (v.tipo != TValorBruto::Real)
+            return false;
+        const auto &picture = *static_cast<const TPictureNumerica *>(p.picture);
+        picture.Formata(v.real, config, linha);
+        return simples && picture.UmaLinha() ? !linha.isEmpty() : linhaUnica(linha);
+    }
+    case TPlanoCampos::Data: {
+        TPartesDataHora partes;
+        if (!partesDeDataIso(v, partes))
+            return false;
+        static_cast<const TPictureData *>(p.picture)->Formata(partes, config, linha);
+        return linhaUnica(linha);
+    }
+    case TPlanoCampos::Geral:
+        break;
+    }
+    return false;
 }
 } // namespace
 
@@ -237,18 +385,21 @@ void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
     thread_local QString valor;
     const TConfigRegional &config = ConfigRegional();
     const bool simples = separadoresSimples(config);
-    for (int i = 0; i < banda.NumeroCampos(); ++i) {
-        TRelCampo &campo = banda.Campos(i);
-        TSpeedField *f = colunaDe(relatorio, campo);
+    const TPlanoCampos &plano = planoDe(relatorio, banda);
+    for (const TPlanoCampos::Passo &p : plano.passos) {
+        TRelCampo &campo = *p.campo;
         QStringList &texto = campo.Texto();
         if (texto.size() == 1) {
             QString &linha = texto[0];
-            const bool umaLinha = valorCampo(campo, f, config, simples, linha);
+            if (p.rota != TPlanoCampos::Geral && formataPeloPlano(p, config, simples, linha))
+                continue;
+            const bool umaLinha =
+                valorCampo(campo, colunaDe(relatorio, campo), config, simples, linha);
             if (umaLinha ? linha.isEmpty() : !linhaUnica(linha))
                 campo.DefineTexto(QString(linha));
             continue;
         }
-        valorCampo(campo, f, config, simples, valor);
+        valorCampo(campo, colunaDe(relatorio, campo), config, simples, valor);
         campo.DefineTexto(valor);
     }
     if (relatorio.OnNewBanda)

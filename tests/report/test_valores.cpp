@@ -228,6 +228,92 @@ TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
     EXPECT_EQ(linhas, 14);
 }
 
+// Row after row a band's fields take shortcuts learnt at their first row;
+// every row must still print what the general route prints, through Nulls,
+// integers in a number column and dates that are not plain ISO text, and
+// after the mask, the column or the query's fields change.
+TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
+    m_banco.ExecutaScript(
+        QStringLiteral("create table mistura (x number(9,2), i integer, d date);"
+                       "insert into mistura values (1.5, 7, '2024-03-15'), (null, null, null),"
+                       " (3, 8, '2024-03-16 10:00:00'), (2.25, -9, '2024-02-29');"));
+    TRelSql &sql = m_rel.NovaSql(QStringLiteral("M"));
+    sql.Campos = QStringList{QStringLiteral("X"), QStringLiteral("I"), QStringLiteral("D")};
+    auto consulta = std::make_unique<TSpeedQuery>();
+    TSpeedQuery *q = consulta.get();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select x, i, d from mistura"));
+    q->Open();
+    sql.DefineConsulta(std::move(consulta));
+    TRelCampo *campos[] = {&campo("M", "X", ",0.00"), &campo("M", "I", ""),
+                           &campo("M", "D", "dd/mm/yyyy")};
+    auto percorre = [&](const char *etapa) {
+        int linhas = 0;
+        for (q->First(); !q->Eof(); q->Next(), ++linhas) {
+            PreencheCampos(m_rel, *m_banda);
+            for (TRelCampo *c : campos)
+                EXPECT_EQ(c->Texto().join(QLatin1Char('\n')), ValorCampo(m_rel, *c))
+                    << etapa << " " << c->CampoDb().toStdString() << " " << linhas;
+        }
+        EXPECT_EQ(linhas, 4) << etapa;
+    };
+    percorre("primeira");
+    q->First();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(campos[0]->Texto(), QStringList{QStringLiteral("1,50")});
+    campos[0]->DefineMascara(QStringLiteral("0.000"));
+    percorre("outra máscara");
+    q->First();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(campos[0]->Texto(), QStringList{QStringLiteral("1,500")});
+    campos[1]->DefineCampoDb(QStringLiteral("X"));
+    campos[1]->DefineMascara(QStringLiteral("0.0"));
+    percorre("outra coluna");
+    q->First();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(campos[1]->Texto(), QStringList{QStringLiteral("1,5")});
+    // Opened again, the query has new fields: nothing of the old ones is read.
+    q->Close();
+    q->Open();
+    percorre("consulta reaberta");
+}
+
+// A value that breaks a line, wherever the break falls in it, becomes the
+// field's lines; one that does not stays the field's one line.
+TEST_F(Valores, QuebraDeLinhaEmQualquerPosicao) {
+    QString script = QStringLiteral("create table quebras (t text);");
+    QStringList textos;
+    for (int n = 1; n <= 20; ++n) {
+        const QString base = QStringLiteral("abcdefghijklmnopqrst").left(n);
+        textos << base;
+        for (int k = 0; k < n; ++k)
+            textos << QString(base).replace(k, 1, QLatin1Char(k % 2 ? '\n' : '\r'));
+    }
+    for (const QString &t : textos)
+        script += QStringLiteral("insert into quebras values ('%1');").arg(t);
+    m_banco.ExecutaScript(script);
+    TRelSql &sql = m_rel.NovaSql(QStringLiteral("Q"));
+    sql.Campos = QStringList{QStringLiteral("T")};
+    auto q = std::make_unique<TSpeedQuery>();
+    TSpeedQuery *consulta = q.get();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select t from quebras"));
+    q->Open();
+    sql.DefineConsulta(std::move(q));
+    TRelCampo &f = campo("Q", "T", "");
+    int i = 0;
+    for (; !consulta->Eof(); consulta->Next(), ++i) {
+        PreencheCampos(m_rel, *m_banda);
+        const QString &t = textos[i];
+        const bool quebra = t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
+        if (quebra)
+            EXPECT_NE(f.Texto(), QStringList{t}) << i;
+        else
+            EXPECT_EQ(f.Texto(), QStringList{t}) << i;
+    }
+    EXPECT_EQ(i, textos.size());
+}
+
 TEST_F(Valores, ColunaAusenteDaConsulta) {
     campo("T", "SUMIU", "");
     try {
