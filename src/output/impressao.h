@@ -24,7 +24,8 @@ struct TInfoTipoImpressao {
 // The table by record code 0..4; a code outside it is described as Normal.
 const TInfoTipoImpressao &InfoTipoImpressao(int codigo);
 
-enum TAlinhamento : std::uint8_t { alEsquerda = 0, alDireita = 1, alCentro = 2 };
+// How a record's text sits in its width (the page store's alignment byte).
+enum TAlinhamentoRegistro : std::uint8_t { alEsquerda = 0, alDireita = 1, alCentro = 2 };
 
 // Height of a line in the preview, whatever the report's line spacing.
 constexpr int AlturaLinhaTela = 13;

@@ -106,23 +106,36 @@ bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p) {
 }
 
 // The decimal digits of v, as the data layer shows an integer, written into
-// saida's own storage.
+// saida's own storage from the right, two at a time.
 void escreveInteiro(std::int64_t v, QString &saida) {
-    char16_t buf[20];
-    char16_t *fim = buf + 20, *p = fim;
+    static constexpr char Pares[] = "0001020304050607080910111213141516171819"
+                                    "2021222324252627282930313233343536373839"
+                                    "4041424344454647484950515253545556575859"
+                                    "6061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
     // Negated as unsigned: the smallest value has no positive counterpart.
     std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    do {
-        *--p = static_cast<char16_t>(u'0' + u % 10);
-        u /= 10;
-    } while (u);
-    const qsizetype n = (fim - p) + (v < 0 ? 1 : 0);
+    qsizetype digitos = 1;
+    for (std::uint64_t limite = 10; digitos < 20 && u >= limite; limite *= 10)
+        ++digitos;
+    const qsizetype n = digitos + (v < 0 ? 1 : 0);
     if (saida.size() != n)
         saida.resize(n);
-    QChar *o = saida.data();
+    char16_t *const o = reinterpret_cast<char16_t *>(saida.data());
+    char16_t *p = o + n;
+    for (; u >= 100; u /= 100) {
+        const auto par = static_cast<unsigned>(u % 100);
+        *--p = static_cast<char16_t>(Pares[2 * par + 1]);
+        *--p = static_cast<char16_t>(Pares[2 * par]);
+    }
+    if (u >= 10) {
+        *--p = static_cast<char16_t>(Pares[2 * u + 1]);
+        *--p = static_cast<char16_t>(Pares[2 * u]);
+    } else {
+        *--p = static_cast<char16_t>(u'0' + u);
+    }
     if (v < 0)
-        *o++ = QLatin1Char('-');
-    std::copy(p, fim, reinterpret_cast<char16_t *>(o));
+        *o = u'-';
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
@@ -276,6 +277,33 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     q->Close();
     q->Open();
     percorre("consulta reaberta");
+}
+
+// Integers print their digits, whatever their length and sign.
+TEST_F(Valores, InteirosDeTodosOsTamanhos) {
+    QList<qint64> valores{0, -1, std::numeric_limits<qint64>::min(),
+                          std::numeric_limits<qint64>::max()};
+    for (qint64 p = 1; p <= 1000000000000000000; p *= 10)
+        valores << p - 1 << p << -p << p + 1;
+    QString script = QStringLiteral("create table inteiros (i integer);");
+    for (qint64 v : valores)
+        script += QStringLiteral("insert into inteiros values (%1);").arg(v);
+    m_banco.ExecutaScript(script);
+    TRelSql &sql = m_rel.NovaSql(QStringLiteral("I"));
+    sql.Campos = QStringList{QStringLiteral("I")};
+    auto q = std::make_unique<TSpeedQuery>();
+    TSpeedQuery *consulta = q.get();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select i from inteiros"));
+    q->Open();
+    sql.DefineConsulta(std::move(q));
+    TRelCampo &f = campo("I", "I", "");
+    int i = 0;
+    for (; !consulta->Eof(); consulta->Next(), ++i) {
+        PreencheCampos(m_rel, *m_banda);
+        EXPECT_EQ(f.Texto(), QStringList{QString::number(valores[i])});
+    }
+    EXPECT_EQ(i, valores.size());
 }
 
 // A value that breaks a line, wherever the break falls in it, becomes the
