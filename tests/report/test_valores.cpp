@@ -14,8 +14,8 @@
 #include <QLocale>
 #include <QTemporaryDir>
 #include <functional>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 const char *const kScript = R"(
