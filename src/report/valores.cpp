@@ -277,8 +277,8 @@ struct TRelBanda::TPlanoCampos {
         TRelCampo *campo = nullptr;
         Rota rota = Geral;
         TSpeedField *coluna = nullptr;
-        const TFieldDb *db = nullptr;         // the query's field holding the raw value
-        const TSpeedDataset *dados = nullptr; // its query, and the fields' generation
+        const TFieldDb *db = nullptr; // the query's field holding the raw value
+        const TRelSql *sql = nullptr; // its instruction, whose query had these fields
         std::uint64_t geracao = 0;
         const void *picture = nullptr; // the field's compiled picture
     };
@@ -302,7 +302,12 @@ bool planoValido(const TPlanoCampos &plano, const TRegRel &relatorio, const TRel
             return false;
         if (p.rota == TPlanoCampos::Geral)
             continue;
-        if (p.campo->ColunaResolvida().Campo != p.coluna || p.dados->GeracaoCampos() != p.geracao)
+        // The instruction lives while VersaoSqls is unchanged; its query may
+        // have been replaced or opened again since (new fields, a new
+        // generation).
+        const TSpeedDataset *dados = p.sql->Adaptador().Speed();
+        if (p.campo->ColunaResolvida().Campo != p.coluna || !dados ||
+            dados->GeracaoCampos() != p.geracao)
             return false;
         const TRelObj::TMascaraCompilada &c = p.campo->MascaraCompilada();
         if ((p.rota == TPlanoCampos::Numero && c.Numerica.get() != p.picture) ||
@@ -338,7 +343,7 @@ TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
     }
     p.coluna = f;
     p.db = db;
-    p.dados = r.Sql->Adaptador().Speed();
+    p.sql = r.Sql;
     p.geracao = r.GeracaoCampos;
     return p;
 }

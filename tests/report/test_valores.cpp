@@ -277,14 +277,28 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     q->Close();
     q->Open();
     percorre("consulta reaberta");
+    // A new query in the instruction's place, the old one destroyed.
+    auto outra = std::make_unique<TSpeedQuery>();
+    q = outra.get();
+    q->SetDataBase(&m_banco);
+    q->SetSql(QStringLiteral("select x * 2 as x, i, d from mistura"));
+    q->Open();
+    sql.DefineConsulta(std::move(outra));
+    percorre("outra consulta");
+    q->First();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(campos[0]->Texto(), QStringList{QStringLiteral("3,000")});
 }
 
 // Integers print their digits, whatever their length and sign.
 TEST_F(Valores, InteirosDeTodosOsTamanhos) {
     QList<qint64> valores{0, -1, std::numeric_limits<qint64>::min(),
                           std::numeric_limits<qint64>::max()};
-    for (qint64 p = 1; p <= 1000000000000000000; p *= 10)
+    for (qint64 p = 1;; p *= 10) { // every power of ten up to 10^18
         valores << p - 1 << p << -p << p + 1;
+        if (p == 1000000000000000000)
+            break;
+    }
     QString script = QStringLiteral("create table inteiros (i integer);");
     for (qint64 v : valores)
         script += QStringLiteral("insert into inteiros values (%1);").arg(v);
