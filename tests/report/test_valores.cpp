@@ -104,11 +104,7 @@ protected:
         t.Campos =
             QStringList{"INTEIRO", "REAL", "NEGATIVO", "TEXTO", "SIM",  "NAO",    "CPF",  "LOGICO",
                         "FALSO",   "DATA", "MOMENTO",  "NULO",  "MEMO", "LETRAS", "SUMIU"};
-        auto q = std::make_unique<TSpeedQuery>();
-        q->SetDataBase(&m_banco);
-        q->SetSql(QStringLiteral("select * from t"));
-        q->Open();
-        t.DefineConsulta(std::move(q));
+        consulta(t, QStringLiteral("select * from t"));
 
         TRelSql &agregados = m_rel.NovaSql(QStringLiteral("Agregados"));
         agregados.Campos = QStringList{"TOTAL", "VAZIO"};
@@ -117,6 +113,23 @@ protected:
         m_rel.CompiladorExpressao = CompilaExpressaoGrupo;
         m_banda = &m_rel.NovaBanda(4, -1);
         m_banda->Altura = 1;
+    }
+
+    // An open query of the test database put in the instruction's place.
+    TSpeedQuery *consulta(TRelSql &sql, const QString &select) {
+        auto q = std::make_unique<TSpeedQuery>();
+        TSpeedQuery *aberta = q.get();
+        q->SetDataBase(&m_banco);
+        q->SetSql(select);
+        q->Open();
+        sql.DefineConsulta(std::move(q));
+        return aberta;
+    }
+    // A new instruction listing the columns, with its open query.
+    TSpeedQuery *instrucao(const char *nome, const QStringList &colunas, const QString &select) {
+        TRelSql &sql = m_rel.NovaSql(QString::fromUtf8(nome));
+        sql.Campos = colunas;
+        return consulta(sql, select);
     }
 
     TRelCampo &campo(const char *sql, const char *coluna, const char *mascara) {
@@ -193,13 +206,8 @@ TEST_F(Valores, CampoPorTipoEMascara) {
 // A date kept as ISO text prints as the general conversion of the data
 // layer reads it, valid or not, whatever the picture asks for.
 TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
-    TRelSql &sql = m_rel.NovaSql(QStringLiteral("D"));
-    sql.Campos = QStringList{QStringLiteral("D")};
-    auto q = std::make_unique<TSpeedQuery>();
-    q->SetDataBase(&m_banco);
-    q->SetSql(QStringLiteral("select d from datas"));
-    q->Open();
-    sql.DefineConsulta(std::move(q));
+    instrucao("D", {QStringLiteral("D")}, QStringLiteral("select d from datas"));
+    TRelSql &sql = m_rel.SqlPorNome(QStringLiteral("D"));
     const QString picture = QStringLiteral("ddd dd/mm/yyyy dddd");
     TRelCampo &f = campo("D", "D", "ddd dd/mm/yyyy dddd");
     auto mensagem = [](const std::function<QString()> &formata) {
@@ -238,14 +246,8 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
         QStringLiteral("create table mistura (x number(9,2), i integer, d date);"
                        "insert into mistura values (1.5, 7, '2024-03-15'), (null, null, null),"
                        " (3, 8, '2024-03-16 10:00:00'), (2.25, -9, '2024-02-29');"));
-    TRelSql &sql = m_rel.NovaSql(QStringLiteral("M"));
-    sql.Campos = QStringList{QStringLiteral("X"), QStringLiteral("I"), QStringLiteral("D")};
-    auto consulta = std::make_unique<TSpeedQuery>();
-    TSpeedQuery *q = consulta.get();
-    q->SetDataBase(&m_banco);
-    q->SetSql(QStringLiteral("select x, i, d from mistura"));
-    q->Open();
-    sql.DefineConsulta(std::move(consulta));
+    TSpeedQuery *q = instrucao("M", {QStringLiteral("X"), QStringLiteral("I"), QStringLiteral("D")},
+                               QStringLiteral("select x, i, d from mistura"));
     TRelCampo *campos[] = {&campo("M", "X", ",0.00"), &campo("M", "I", ""),
                            &campo("M", "D", "dd/mm/yyyy")};
     auto percorre = [&](const char *etapa) {
@@ -278,12 +280,8 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     q->Open();
     percorre("consulta reaberta");
     // A new query in the instruction's place, the old one destroyed.
-    auto outra = std::make_unique<TSpeedQuery>();
-    q = outra.get();
-    q->SetDataBase(&m_banco);
-    q->SetSql(QStringLiteral("select x * 2 as x, i, d from mistura"));
-    q->Open();
-    sql.DefineConsulta(std::move(outra));
+    q = consulta(m_rel.SqlPorNome(QStringLiteral("M")),
+                 QStringLiteral("select x * 2 as x, i, d from mistura"));
     percorre("outra consulta");
     q->First();
     PreencheCampos(m_rel, *m_banda);
@@ -303,17 +301,11 @@ TEST_F(Valores, InteirosDeTodosOsTamanhos) {
     for (qint64 v : valores)
         script += QStringLiteral("insert into inteiros values (%1);").arg(v);
     m_banco.ExecutaScript(script);
-    TRelSql &sql = m_rel.NovaSql(QStringLiteral("I"));
-    sql.Campos = QStringList{QStringLiteral("I")};
-    auto q = std::make_unique<TSpeedQuery>();
-    TSpeedQuery *consulta = q.get();
-    q->SetDataBase(&m_banco);
-    q->SetSql(QStringLiteral("select i from inteiros"));
-    q->Open();
-    sql.DefineConsulta(std::move(q));
+    TSpeedQuery *q =
+        instrucao("I", {QStringLiteral("I")}, QStringLiteral("select i from inteiros"));
     TRelCampo &f = campo("I", "I", "");
     int i = 0;
-    for (; !consulta->Eof(); consulta->Next(), ++i) {
+    for (; !q->Eof(); q->Next(), ++i) {
         PreencheCampos(m_rel, *m_banda);
         EXPECT_EQ(f.Texto(), QStringList{QString::number(valores[i])});
     }
@@ -334,17 +326,10 @@ TEST_F(Valores, QuebraDeLinhaEmQualquerPosicao) {
     for (const QString &t : textos)
         script += QStringLiteral("insert into quebras values ('%1');").arg(t);
     m_banco.ExecutaScript(script);
-    TRelSql &sql = m_rel.NovaSql(QStringLiteral("Q"));
-    sql.Campos = QStringList{QStringLiteral("T")};
-    auto q = std::make_unique<TSpeedQuery>();
-    TSpeedQuery *consulta = q.get();
-    q->SetDataBase(&m_banco);
-    q->SetSql(QStringLiteral("select t from quebras"));
-    q->Open();
-    sql.DefineConsulta(std::move(q));
+    TSpeedQuery *q = instrucao("Q", {QStringLiteral("T")}, QStringLiteral("select t from quebras"));
     TRelCampo &f = campo("Q", "T", "");
     int i = 0;
-    for (; !consulta->Eof(); consulta->Next(), ++i) {
+    for (; !q->Eof(); q->Next(), ++i) {
         PreencheCampos(m_rel, *m_banda);
         const QString &t = textos[i];
         const bool quebra = t.contains(QLatin1Char('\r')) || t.contains(QLatin1Char('\n'));
