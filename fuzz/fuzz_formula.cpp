@@ -4,6 +4,7 @@
 // The value must also be the one the operation list gives when its records'
 // functions are called one by one in list order, and an evaluation must fail
 // exactly when that walk meets an error or a result that is not a number.
+#include "../tests/expr/pela_lista.h"
 #include "expr/parser10.h"
 
 #include <cmath>
@@ -11,26 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-
-namespace {
-
-// The list walked record by record; false on an error or a bad result.
-bool PelaLista(const TCustomParser &parser, double &valor) {
-    const auto &ops = parser.Operations();
-    try {
-        for (const TOperationRec &op : ops) {
-            op.Func(op);
-            if (!std::isfinite(*op.Dest))
-                return false;
-        }
-    } catch (const EMathEvalError &) {
-        return false;
-    }
-    valor = ops.empty() ? 0.0 : *ops.back().Dest + 0.0;
-    return true;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size > 64 * 1024)

@@ -2,6 +2,7 @@
 // values, the same errors, and no error hidden by the order it runs in.
 #include "expr/p10exec.h"
 #include "expr/parser10.h"
+#include "pela_lista.h"
 
 #include <gtest/gtest.h>
 
@@ -24,23 +25,7 @@ protected:
             parser.DefineVariable(kNomes[i], &celula[i]);
     }
 
-    // What the list itself gives: every record's function in list order, the
-    // value in the last record's cell.  False when a function raises or a
-    // result is not a finite number.
-    bool PelaLista(double &valor) const {
-        const auto &ops = parser.Operations();
-        try {
-            for (const TOperationRec &op : ops) {
-                op.Func(op);
-                if (!std::isfinite(*op.Dest))
-                    return false;
-            }
-        } catch (const EMathEvalError &) {
-            return false;
-        }
-        valor = ops.empty() ? 0.0 : *ops.back().Dest + 0.0;
-        return true;
-    }
+    bool PelaLista(double &valor) const { return ::PelaLista(parser, valor); }
 
     double celula[5] = {};
     TCustomParser parser;
