@@ -276,8 +276,7 @@ struct TRelBanda::TPlanoCampos {
     struct Passo {
         TRelCampo *campo = nullptr;
         Rota rota = Geral;
-        TSpeedField *coluna = nullptr;
-        const TFieldDb *db = nullptr; // the query's field holding the raw value
+        const TFieldDb *db = nullptr; // the column: the query's field holding the raw value
         const TRelSql *sql = nullptr; // its instruction, whose query had these fields
         std::uint64_t geracao = 0;
         const void *picture = nullptr; // the field's compiled picture
@@ -306,7 +305,7 @@ bool planoValido(const TPlanoCampos &plano, const TRegRel &relatorio, const TRel
         // have been replaced or opened again since (new fields, a new
         // generation).
         const TSpeedDataset *dados = p.sql->Adaptador().Speed();
-        if (p.campo->ColunaResolvida().Campo != p.coluna || !dados ||
+        if (p.campo->ColunaResolvida().Campo != p.db || !dados ||
             dados->GeracaoCampos() != p.geracao)
             return false;
         const TRelObj::TMascaraCompilada &c = p.campo->MascaraCompilada();
@@ -341,7 +340,6 @@ TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
     } else {
         return p;
     }
-    p.coluna = f;
     p.db = db;
     p.sql = r.Sql;
     p.geracao = r.GeracaoCampos;
