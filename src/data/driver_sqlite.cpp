@@ -1,6 +1,7 @@
 #include "data/driver_sqlite.h"
 
 #include "base/erro.h"
+#include "data/antecipada.h"
 #include "data/sqlparams.h"
 #include "data/valor.h"
 
@@ -14,14 +15,24 @@ class TComandoSqlite;
 
 // The open database and the statements prepared on it, so that a disconnect
 // can finalise them before closing (a statement must not outlive its handle).
+// The connection is opened without SQLite's own locking: the lock here is
+// taken around every use, because a long result is read by a thread of its
+// own while the session's other statements run on the caller's.
 struct TBancoSqlite {
     sqlite3 *db = nullptr;
     std::set<TComandoSqlite *> comandos;
+    TTravaConexao trava;
 };
+using TGuarda = std::lock_guard<TTravaConexao>;
 
 // Rows examined to find the type of a column without declaration whose first
 // values are NULL; beyond them the column is text.
 constexpr int LinhasParaTipo = 64;
+
+// Rows handed out one by one before the rest of a result is read ahead on a
+// thread: a short result (a lookup, a group's query, the first page of a
+// preview) never starts one.
+constexpr qint64 LinhasAntesDaLeitura = 2048;
 
 class TComandoSqlite final : public TDriverComando {
 public:
@@ -34,6 +45,8 @@ public:
     }
 
     void Finaliza() {
+        ParaLeitura();
+        TGuarda g(m_banco->trava);
         if (m_stmt)
             sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -42,6 +55,7 @@ public:
 
     void Prepara(const QString &sql) override {
         Finaliza();
+        TGuarda g(m_banco->trava);
         m_colunas.clear();
         sqlite3 *db = m_banco->db;
         if (!db)
@@ -69,9 +83,12 @@ public:
     const QList<TColunaDesc> &Colunas() const override { return m_colunas; }
 
     void Executa(const QList<TValorParametro> &valores) override {
+        ParaLeitura();
+        TGuarda g(m_banco->trava);
         if (!m_stmt)
             ErroSqlite(m_banco->db);
         m_adiante.clear();
+        m_entregues = 0;
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         for (size_t i = 0; i < m_indices.size(); ++i)
@@ -86,21 +103,38 @@ public:
     }
 
     bool Proxima(TLinha &linha) override {
+        if (m_antecipada)
+            return m_antecipada->Proxima(linha);
         if (!m_adiante.empty()) {
             linha.swap(m_adiante.front());
             m_adiante.pop_front();
             return true;
         }
-        return Passo(linha);
+        TGuarda g(m_banco->trava);
+        if (!Passo(linha))
+            return false;
+        // The thread waits for the lock held here before its first row.
+        if (++m_entregues == LinhasAntesDaLeitura)
+            m_antecipada = std::make_unique<TLeituraAntecipada>(
+                m_banco->trava, [this](TLinha &l) { return Passo(l); });
+        return true;
     }
 
     void Fecha() override {
+        ParaLeitura();
+        TGuarda g(m_banco->trava);
         m_adiante.clear();
         if (m_stmt)
             sqlite3_reset(m_stmt);
     }
 
 private:
+    // Stops the reading thread, if one runs, and drops the rows it read.
+    // Never called with the connection's lock held: the thread may be
+    // waiting for it.
+    void ParaLeitura() { m_antecipada.reset(); }
+
+    // The next row of the statement; the connection's lock is held.
     bool Passo(TLinha &linha) {
         if (!m_stmt)
             ErroSqlite(nullptr);
@@ -216,6 +250,8 @@ private:
     QList<TColunaDesc> m_colunas;
     std::vector<bool> m_semTipo;
     std::deque<TLinha> m_adiante;
+    qint64 m_entregues = 0; // rows handed out one by one since Executa
+    std::unique_ptr<TLeituraAntecipada> m_antecipada;
 };
 
 class TSessaoSqlite final : public TDriverSessao {
@@ -233,7 +269,8 @@ public:
         // A plain path must name an existing database (a typing error must
         // not leave an empty file behind); a "file:" URI says its own mode.
         // Each session is used by one thread at a time (the user interface
-        // thread): no per-call locking.
+        // thread); the one other thread, a result's reader, takes the
+        // session's own lock.
         int modo = SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX;
         if (servidor.startsWith(QLatin1String("file:")))
             modo |= SQLITE_OPEN_CREATE;
@@ -253,6 +290,7 @@ public:
             return;
         for (TComandoSqlite *c : m_banco->comandos)
             c->Finaliza();
+        TGuarda g(m_banco->trava);
         sqlite3_close_v2(m_banco->db);
         m_banco->db = nullptr;
     }
@@ -268,6 +306,7 @@ public:
     void ExecutaScript(const QString &script) override {
         if (!m_banco->db)
             ErroSqlite(nullptr);
+        TGuarda g(m_banco->trava);
         char *erro = nullptr;
         if (sqlite3_exec(m_banco->db, script.toUtf8().constData(), nullptr, nullptr, &erro) !=
             SQLITE_OK) {
