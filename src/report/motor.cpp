@@ -173,7 +173,7 @@ void TRegRel::guardaValorGrupo(int nivel) {
         m_brutosGrupo[size_t(nivel)] = *bruto;
 }
 
-TRelBanda *TRegRel::banda(int tipo, int grupo) const {
+inline TRelBanda *TRegRel::banda(int tipo, int grupo) const {
     if (grupo == -1 && m_bandasExecucaoValidas && tipo >= 0 && tipo < 8)
         return m_bandasExecucao[tipo];
     return ProcuraBanda(tipo, grupo);
@@ -397,7 +397,7 @@ void TRegRel::posicionaGrupo() {
         grupo.Last(); // the empty row appended when the report was opened
 }
 
-int TRegRel::alturaRodapesFixos() const {
+inline int TRegRel::alturaRodapesFixos() const {
     if (m_alturaRodapesFixos >= 0)
         return m_alturaRodapesFixos;
     int h = 0;
@@ -407,6 +407,27 @@ int TRegRel::alturaRodapesFixos() const {
             h += b.Altura;
     }
     return h;
+}
+
+// The object's record as its text stands (a function text has been
+// computed by the caller).
+inline void TRegRel::gravaObjeto(const TRelObj &objeto) {
+    TCabecaRegistro r;
+    r.TipoImpressao = objeto.TipoImpressao();
+    r.Altura = objeto.Altura();
+    r.Largura = objeto.Largura();
+    r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
+    r.Coluna = objeto.Coluna();
+    r.Alinhamento = objeto.Alinhamento();
+    // Every line followed by CR LF, encoded from the lines themselves.
+    const QStringList &texto = objeto.Texto();
+    if (texto.size() == 1) {
+        m_paginas->GravaLinha(r, texto.front());
+    } else {
+        TRegistroTexto completo;
+        static_cast<TCabecaRegistro &>(completo) = r;
+        m_paginas->GravaRegistro(completo, texto);
+    }
 }
 
 bool TRegRel::ImprimeBanda(int tipo, int grupo) {
@@ -510,27 +531,6 @@ void TRegRel::RepeteCabecalhos() {
             ImprimeBanda(tbCabecalhoGrupo, i);
     }
     QuebraAtiva = quebraAtiva;
-}
-
-// The object's record as its text stands (a function text has been
-// computed by the caller).
-void TRegRel::gravaObjeto(const TRelObj &objeto) {
-    TCabecaRegistro r;
-    r.TipoImpressao = objeto.TipoImpressao();
-    r.Altura = objeto.Altura();
-    r.Largura = objeto.Largura();
-    r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
-    r.Coluna = objeto.Coluna();
-    r.Alinhamento = objeto.Alinhamento();
-    // Every line followed by CR LF, encoded from the lines themselves.
-    const QStringList &texto = objeto.Texto();
-    if (texto.size() == 1) {
-        m_paginas->GravaLinha(r, texto.front());
-    } else {
-        TRegistroTexto completo;
-        static_cast<TCabecaRegistro &>(completo) = r;
-        m_paginas->GravaRegistro(completo, texto);
-    }
 }
 
 void TRegRel::GeraAtePagina(int n) {

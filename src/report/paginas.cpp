@@ -407,6 +407,7 @@ void TArquivoPaginas::Cria(const TCabecalhoPaginas &cabecalho) {
         GeraErro(kErroIndice);
     }
     m_escrita = true;
+    m_limiteEscrita = kMaximoArquivo;
     m_fimIndice = 0;
     if (!m_buf)
         m_buf = std::make_unique<char[]>(kCapacidadeBuffer);
@@ -429,6 +430,7 @@ void TArquivoPaginas::AbreLeitura() {
         GeraErro(kErroIndice);
     }
     m_escrita = false;
+    m_limiteEscrita = 0;
     m_fimPaginas = TamanhoFd(m_fdPaginas);
     m_fimIndice = TamanhoFd(m_fdIndice);
 }
@@ -448,6 +450,7 @@ void TArquivoPaginas::Fecha() {
     m_usados = 0;
     m_bufIndice.clear();
     m_escrita = false;
+    m_limiteEscrita = 0;
     if (!ok)
         GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
 }
@@ -495,6 +498,15 @@ void TArquivoPaginas::Descarrega() {
             GeraErro(QStringLiteral("Falha ao gravar arquivo de índice de paginas de relatório"));
         m_bufIndice.resize(0);
     }
+}
+
+// A record written into the buffer is counted; a full buffer goes to the
+// writing thread.
+inline void TArquivoPaginas::fechaRegistro(qsizetype n) {
+    m_usados += n;
+    m_fimPaginas += static_cast<std::uint64_t>(n);
+    if (m_usados >= kBuffer) [[unlikely]]
+        descarregaAoFundo();
 }
 
 void TArquivoPaginas::MarcaInicioPagina() {
@@ -576,30 +588,61 @@ bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
 }
 } // namespace
 
-void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linha) {
+// What GravaLinha does not write itself: a record with a number out of its
+// range, a text too long for one record, a store not open for writing or a
+// page file at its limit, each refused, clamped or cut as GravaRegistro does.
+[[gnu::noinline, gnu::cold]] void TArquivoPaginas::gravaLinhaIncomum(const TCabecaRegistro &cabeca,
+                                                                     QStringView linha) {
+    TRegistroTexto r;
+    static_cast<TCabecaRegistro &>(r) = cabeca;
+    GravaRegistro(r, QStringList{linha.toString()});
+}
+
+// A usual record whose text is not all ASCII: converted character by
+// character.
+[[gnu::noinline]] void TArquivoPaginas::gravaLinhaAnsi(const TCabecaRegistro &cabeca,
+                                                       QStringView linha) {
     const qsizetype n = linha.size() + 2;
-    constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
-    const bool comum =
-        n <= MaximoCampoRegistro && m_escrita && Aberto() &&
-        static_cast<unsigned>(cabeca.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
-        static_cast<unsigned>(cabeca.Alinhamento) <= 2u &&
-        static_cast<unsigned>(cabeca.Linha) <= Maximo &&
-        static_cast<unsigned>(cabeca.Coluna) <= Maximo &&
-        m_fimPaginas + static_cast<std::uint64_t>(TamanhoCabecaRegistro + n) <= kMaximoArquivo;
-    if (!comum) {
-        TRegistroTexto r;
-        static_cast<TCabecaRegistro &>(r) = cabeca;
-        return GravaRegistro(r, QStringList{linha.toString()});
-    }
     char *t = EscreveCabeca(cabeca, n, m_buf.get() + m_usados);
-    const char16_t *c = linha.utf16();
-    const qsizetype tamanho = n - 2;
-    if (!CopiaAscii(c, tamanho, t))
-        for (qsizetype i = 0; i < tamanho; ++i)
-            t[i] = c[i] < 0x80 ? static_cast<char>(c[i]) : CaractereParaAnsi(QChar(c[i]));
+    TextoParaAnsi(linha, t);
     t[n - 2] = '\r';
     t[n - 1] = '\n';
     fechaRegistro(TamanhoCabecaRegistro + n);
+}
+
+void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linha) {
+    const auto n = static_cast<std::uint64_t>(linha.size()) + 2;
+    // The text's size and the numbers of the head are each within 16 bits
+    // when the bits of all of them together are; the limit of the page file
+    // is 0 while the store is not open for writing, so one comparison
+    // refuses both a full file and a closed one.  Anything else takes the
+    // general route, which refuses, clamps or cuts it.
+    const bool comum =
+        static_cast<unsigned>(cabeca.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
+        static_cast<unsigned>(cabeca.Alinhamento) <= 2u &&
+        (n | static_cast<unsigned>(cabeca.Linha) | static_cast<unsigned>(cabeca.Coluna) |
+         static_cast<unsigned>(cabeca.Altura) | static_cast<unsigned>(cabeca.Largura)) <=
+            static_cast<unsigned>(MaximoCampoRegistro) &&
+        m_fimPaginas + TamanhoCabecaRegistro + n <= m_limiteEscrita;
+    if (!comum) [[unlikely]]
+        return gravaLinhaIncomum(cabeca, linha);
+    // The head is written only once the text is known to be ASCII; the
+    // routes above and below write the whole record again, so nothing else
+    // is called on the way (the usual record saves no registers).
+    char *const p = m_buf.get() + m_usados;
+    const auto tamanho = static_cast<qsizetype>(n - 2);
+    if (!CopiaAscii(linha.utf16(), tamanho, p + TamanhoCabecaRegistro)) [[unlikely]]
+        return gravaLinhaAnsi(cabeca, linha);
+    Poe16(p, static_cast<std::uint16_t>(n));
+    p[2] = static_cast<char>(cabeca.TipoImpressao);
+    Poe16(p + 3, static_cast<std::uint16_t>(cabeca.Altura));
+    Poe16(p + 5, static_cast<std::uint16_t>(cabeca.Largura));
+    Poe16(p + 7, static_cast<std::uint16_t>(cabeca.Linha));
+    Poe16(p + 9, static_cast<std::uint16_t>(cabeca.Coluna));
+    p[11] = static_cast<char>(cabeca.Alinhamento);
+    p[TamanhoCabecaRegistro + tamanho] = '\r';
+    p[TamanhoCabecaRegistro + tamanho + 1] = '\n';
+    fechaRegistro(TamanhoCabecaRegistro + static_cast<qsizetype>(n));
 }
 
 void TArquivoPaginas::verificaGravacao() const {
@@ -618,13 +661,6 @@ char *TArquivoPaginas::abreRegistro(qsizetype n) {
         GeraErro(
             QStringLiteral("Arquivo de paginas de relatório excedeu o tamanho máximo de 4 GiB"));
     return m_buf.get() + m_usados;
-}
-
-void TArquivoPaginas::fechaRegistro(qsizetype n) {
-    m_usados += n;
-    m_fimPaginas += static_cast<std::uint64_t>(n);
-    if (m_usados >= kBuffer)
-        descarregaAoFundo();
 }
 
 std::uint64_t TArquivoPaginas::TamanhoPaginas() {
