@@ -313,6 +313,8 @@ TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
             m_fixa = false;
         }
     }
+    m_umaLinha =
+        m_fixa && !m_textos.contains(QLatin1Char('\r')) && !m_textos.contains(QLatin1Char('\n'));
 }
 
 namespace {

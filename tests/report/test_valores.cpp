@@ -288,6 +288,43 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     EXPECT_EQ(campos[0]->Texto(), QStringList{QStringLiteral("3,000")});
 }
 
+// The plan follows the band's fields between rows: a field moved to another
+// instruction, one removed and one added print what the general route
+// prints, and nothing is read of the one removed.
+TEST_F(Valores, PreenchimentoSegueOsCamposDaBanda) {
+    m_banco.ExecutaScript(QStringLiteral("create table um (x real, z real, d date);"
+                                         "insert into um values (1.5, 7.125, '2024-03-15');"
+                                         "create table dois (x real, z real, d date);"
+                                         "insert into dois values (2.25, 8.5, '2023-01-02');"));
+    const QStringList colunas{QStringLiteral("X"), QStringLiteral("Z"), QStringLiteral("D")};
+    instrucao("U", colunas, QStringLiteral("select x, z, d from um"));
+    instrucao("Dois", colunas, QStringLiteral("select x, z, d from dois"));
+    TRelCampo &x = campo("U", "X", ",0.00");
+    TRelCampo &d = campo("U", "D", "dd/mm/yyyy");
+    auto textos = [&] {
+        PreencheCampos(m_rel, *m_banda);
+        QStringList t;
+        for (int i = 0; i < m_banda->NumeroCampos(); ++i)
+            t << m_banda->Campos(i).Texto().join(QLatin1Char('\n'));
+        return t;
+    };
+    EXPECT_EQ(textos(), (QStringList{"1,50", "15/03/2024"}));
+    x.DefineCampoDb(QStringLiteral("Z"));
+    EXPECT_EQ(textos(), (QStringList{"7,13", "15/03/2024"}));
+    x.DefineLigSql(QStringLiteral("Dois"));
+    d.DefineLigSql(QStringLiteral("Dois"));
+    EXPECT_EQ(textos(), (QStringList{"8,50", "02/01/2023"}));
+    m_banda->RemoveObjeto(&x);
+    EXPECT_EQ(textos(), QStringList{"02/01/2023"});
+    // A field not yet bound to an instruction is looked up like any other.
+    TRelCampo &y = m_banda->NovoCampo(QStringLiteral("Novo"));
+    EXPECT_THROW(textos(), EErro);
+    y.DefineLigSql(QStringLiteral("U"));
+    y.DefineCampoDb(QStringLiteral("X"));
+    y.DefineMascara(QStringLiteral("0.0"));
+    EXPECT_EQ(textos(), (QStringList{"02/01/2023", "1,5"}));
+}
+
 // Integers print their digits, whatever their length and sign.
 TEST_F(Valores, InteirosDeTodosOsTamanhos) {
     QList<qint64> valores{0, -1, std::numeric_limits<qint64>::min(),
@@ -339,6 +376,36 @@ TEST_F(Valores, QuebraDeLinhaEmQualquerPosicao) {
             EXPECT_EQ(f.Texto(), QStringList{t}) << i;
     }
     EXPECT_EQ(i, textos.size());
+}
+
+// A line break in a picture's own text, or in a separator of the locale,
+// makes the field's lines, through the routes a field printed row after row
+// takes.
+TEST_F(Valores, QuebraDeLinhaNaMascaraOuNoSeparador) {
+    const struct {
+        const char *coluna, *mascara;
+        QChar separadorData;
+        QStringList esperado;
+    } casos[] = {
+        {"DATA", "dd\nmm", QLatin1Char('/'), {"15", "03"}},
+        {"DATA", "dd/mm\r\nyyyy", QLatin1Char('/'), {"15/03", "2024"}},
+        {"DATA", "dd/mm/yyyy", QLatin1Char('\n'), {"15", "03", "2024"}},
+        {"DATA", "dd/mm/yyyy", QLatin1Char('-'), {"15-03-2024"}},
+        {"REAL", ",0.00\n!", QLatin1Char('/'), {"1.234,50", "!"}},
+    };
+    for (const auto &c : casos) {
+        TConfigRegional config = brasil();
+        config.SeparadorData = c.separadorData;
+        DefineConfigRegional(config);
+        TRelCampo &f = campo("T", c.coluna, c.mascara);
+        // Printed into a field without text, and into a field of one line.
+        for (const QStringList &antes : {QStringList(), QStringList{QStringLiteral("antes")}}) {
+            f.Texto() = antes;
+            PreencheCampos(m_rel, *m_banda);
+            EXPECT_EQ(f.Texto(), c.esperado) << c.mascara << " " << antes.size();
+        }
+        m_banda->RemoveObjeto(&f);
+    }
 }
 
 TEST_F(Valores, ColunaAusenteDaConsulta) {
