@@ -464,7 +464,10 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
             s.direta = k == n && ultimoDigito - primeiroDigito == s.digitos;
             s.todasCasas = -s.ultimoZero >= s.casas;
             s.maximo32 = s.casas <= 9 ? UINT32_MAX : 0;
-            s.casasFixas = s.todasCasas && s.casas <= 3 ? s.casas : -1;
+            s.casasFixas =
+                s.todasCasas && s.casas <= 3 && s.prefixoTamanho == 0 && s.sufixoTamanho == 0
+                    ? s.casas
+                    : -1;
         }
         ++i; // past the ";"
     }
@@ -636,19 +639,25 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
     }
 
     // The length is known before a character is written: the text goes
-    // straight into saida, which keeps its size from one row to the next.
+    // straight into saida's own storage, which keeps its size from one row
+    // to the next.  Storage of another size, or shared, is made ready by a
+    // function of its own that then writes the text again, so that the
+    // usual row calls nothing (and saves no registers).
     const qsizetype n = (menos ? 1 : 0) + s.prefixoTamanho + total + separadores +
                         (impressas > 0 ? 1 + impressas : 0) + s.sufixoTamanho;
-    if (saida.size() != n)
-        saida.resize(n);
-    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    if (saida.size() != n || !saida.isDetached()) [[unlikely]]
+        return escreveDiretaPreparando<U, Casas>(s, unidades, menos, config, saida, n);
+    // Storage of its own: written through without another check.
+    char16_t *o = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(saida.constData()));
     auto literal = [this](int inicio, int tamanho, char16_t *destino) {
         std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + inicio, tamanho,
                     destino);
     };
     if (menos)
         *o++ = u'-';
-    if (s.prefixoTamanho > 0) {
+    // A writer for a known number of places serves only sections without
+    // literals (see casasFixas): it copies nothing.
+    if (Casas < 0 && s.prefixoTamanho > 0) {
         literal(s.prefixoInicio, s.prefixoTamanho, o);
         o += s.prefixoTamanho;
     }
@@ -689,8 +698,21 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
             o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;
     }
-    if (s.sufixoTamanho > 0)
+    if (Casas < 0 && s.sufixoTamanho > 0)
         literal(s.sufixoInicio, s.sufixoTamanho, o);
+}
+
+template <class U, int Casas>
+[[gnu::noinline]] void
+TPictureNumerica::escreveDiretaPreparando(const Secao &s, U unidades, bool menos,
+                                          const TConfigRegional &config, QString &saida,
+                                          qsizetype n) const {
+    saida.resize(n);
+    // An empty text is all written (and may have no storage to own).
+    if (n == 0)
+        return;
+    saida.detach();
+    escreveDireta<U, Casas>(s, unidades, menos, config, saida);
 }
 
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {
