@@ -479,7 +479,9 @@ private:
     void corpoPagina();
     QVariant valorDetalhe(int nivel);
     TSpeedField *campoDetalhe(int nivel);
-    bool mesmoGrupo(int nivel);
+    // The same for the detail instruction's data source, already at hand.
+    TSpeedField *campoDetalhe(TDatasetsAdapter &det, int nivel);
+    bool mesmoGrupo(TDatasetsAdapter &det, int nivel);
     void guardaValorGrupo(int nivel);
     TRelBanda *banda(int tipo, int grupo) const;
     TRelSql &sqlDetalhe() const;

@@ -102,7 +102,10 @@ void TRegRel::IniciaExecucao() {
 }
 
 TSpeedField *TRegRel::campoDetalhe(int nivel) {
-    TDatasetsAdapter &det = fonteDetalhe();
+    return campoDetalhe(fonteDetalhe(), nivel);
+}
+
+inline TSpeedField *TRegRel::campoDetalhe(TDatasetsAdapter &det, int nivel) {
     TSpeedField *&campo = m_camposGrupoDetalhe[size_t(nivel)];
     if (campo && det.EhSpeed())
         return campo;
@@ -155,8 +158,8 @@ bool mesmoBruto(const TValorBruto &a, const TValorBruto &b, TFieldType tipo) {
 // mostly repeat the very same raw value, which is compared as it is; any
 // other case compares the variants, two Nulls equal and a Null different
 // from any value.
-bool TRegRel::mesmoGrupo(int nivel) {
-    TSpeedField *campo = campoDetalhe(nivel);
+bool TRegRel::mesmoGrupo(TDatasetsAdapter &det, int nivel) {
+    TSpeedField *campo = campoDetalhe(det, nivel);
     const TValorBruto *bruto = campo->Bruto();
     if (bruto && m_brutosGrupoValidos[size_t(nivel)] &&
         mesmoBruto(*bruto, m_brutosGrupo[size_t(nivel)], campo->DataType()))
@@ -311,7 +314,7 @@ void TRegRel::corpoPagina() {
         bool algumMudou = false;
         for (int i = 2; i < niveis; ++i) {
             TCampoGrupo &g = CamposGrupo[size_t(i)];
-            if (!mesmoGrupo(i)) {
+            if (!mesmoGrupo(det, i)) {
                 g.Mudou = true;
                 for (int j = i + 1; j < niveis; ++j)
                     CamposGrupo[size_t(j)].Mudou = !CamposGrupo[size_t(j)].Fechado;

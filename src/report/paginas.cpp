@@ -546,7 +546,8 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStrin
 namespace {
 // Copies n characters to t as bytes when every one is ASCII, and says
 // whether they were.  Blocks of eight, the last one overlapping the one
-// before it, so that a short text takes one or two steps and no loop.
+// before it, so that a short text (a field's, up to 16 characters) takes no
+// loop.
 bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
 #if defined(__SSE2__)
     const __m128i alto = _mm_set1_epi16(-128);
@@ -554,7 +555,17 @@ bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
         return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), _mm_setzero_si128())) ==
                0xFFFF;
     };
-    if (n >= 8) {
+    if (n >= 8 && n <= 16) {
+        // The first eight characters and the last eight.
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + n - 8));
+        if (!ascii(_mm_or_si128(a, b)))
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t), _mm_packus_epi16(a, a));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t + n - 8), _mm_packus_epi16(b, b));
+        return true;
+    }
+    if (n > 16) {
         for (qsizetype i = 0;; i += 8) {
             if (i + 8 > n)
                 i = n - 8;

@@ -7,9 +7,11 @@
 #include "report/mascara.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -142,27 +144,38 @@ int digitosDe(std::uint64_t u) {
     return t + (w >= Potencias[t] ? 1 : 0);
 }
 
-constexpr char Pares[] = "0001020304050607080910111213141516171819"
-                         "2021222324252627282930313233343536373839"
-                         "4041424344454647484950515253545556575859"
-                         "6061626364656667686970717273747576777879"
-                         "8081828384858687888990919293949596979899";
+// The digits of 0..99, two by two, as a string stores them: each pair is
+// copied in one move.
+constexpr auto Pares = [] {
+    std::array<char16_t, 200> p{};
+    for (int i = 0; i < 100; ++i) {
+        p[size_t(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+        p[size_t(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+    }
+    return p;
+}();
 
 // The digits of u written backwards from fim, two at a time; u in 32 bits
 // (most integers a report prints) divides by 100 as a 32-bit number.
 template <class U> void escreveDigitos(U u, char16_t *fim) {
     char16_t *p = fim;
     for (; u >= 100; u /= 100) {
-        const auto par = static_cast<unsigned>(u % 100);
-        *--p = static_cast<char16_t>(Pares[2 * par + 1]);
-        *--p = static_cast<char16_t>(Pares[2 * par]);
+        p -= 2;
+        std::memcpy(p, Pares.data() + 2 * static_cast<unsigned>(u % 100), 2 * sizeof(char16_t));
     }
-    if (u >= 10) {
-        *--p = static_cast<char16_t>(Pares[2 * u + 1]);
-        *--p = static_cast<char16_t>(Pares[2 * u]);
-    } else {
-        *--p = static_cast<char16_t>(u'0' + u);
-    }
+    if (u >= 10)
+        std::memcpy(p - 2, Pares.data() + 2 * static_cast<unsigned>(u), 2 * sizeof(char16_t));
+    else
+        p[-1] = static_cast<char16_t>(u'0' + u);
+}
+
+void escreveInteiro(std::int64_t v, QString &saida);
+
+// Gives saida n characters (at least one) of its own, then writes v.
+[[gnu::noinline]] void escreveInteiroPreparando(std::int64_t v, QString &saida, qsizetype n) {
+    saida.resize(n);
+    saida.detach();
+    escreveInteiro(v, saida);
 }
 
 // The decimal digits of v, as the data layer shows an integer, written into
@@ -172,9 +185,12 @@ void escreveInteiro(std::int64_t v, QString &saida) {
     const std::uint64_t u =
         v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     const qsizetype n = digitosDe(u) + (v < 0 ? 1 : 0);
-    if (saida.size() != n)
-        saida.resize(n);
-    char16_t *const o = reinterpret_cast<char16_t *>(saida.data());
+    // Storage of another size, or shared, is made the field's own apart,
+    // and the digits written again, so that the usual row calls nothing.
+    if (saida.size() != n || !saida.isDetached()) [[unlikely]]
+        return escreveInteiroPreparando(v, saida, n);
+    char16_t *const o =
+        const_cast<char16_t *>(reinterpret_cast<const char16_t *>(saida.constData()));
     if (u <= UINT32_MAX)
         escreveDigitos(static_cast<std::uint32_t>(u), o + n);
     else
@@ -266,7 +282,7 @@ bool valorCampo(const TRelCampo &campo, TSpeedField *f, const TConfigRegional &c
 
 // No separator of the locale breaks a line: a picture whose own texts do not
 // prints one line.
-bool separadoresSimples(const TConfigRegional &config) {
+inline bool separadoresSimples(const TConfigRegional &config) {
     return !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar) &&
            !quebraLinha(config.SeparadorData) && !quebraLinha(config.SeparadorHora);
 }

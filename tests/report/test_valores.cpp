@@ -325,6 +325,29 @@ TEST_F(Valores, PreenchimentoSegueOsCamposDaBanda) {
     EXPECT_EQ(textos(), (QStringList{"02/01/2023", "1,5"}));
 }
 
+// A field's text kept by someone (a copy shares its storage) stays as it was
+// when the next row is printed into the field's line.
+TEST_F(Valores, TextoGuardadoNaoMudaNaLinhaSeguinte) {
+    m_banco.ExecutaScript(QStringLiteral(
+        "create table duas (i integer, x real, d date);"
+        "insert into duas values (1234, 1.5, '2024-03-15'), (5678, 2.5, '2023-01-02');"));
+    TSpeedQuery *q =
+        instrucao("Duas", {QStringLiteral("I"), QStringLiteral("X"), QStringLiteral("D")},
+                  QStringLiteral("select i, x, d from duas"));
+    TRelCampo *campos[] = {&campo("Duas", "I", ""), &campo("Duas", "X", ",0.00"),
+                           &campo("Duas", "D", "dd/mm/yyyy")};
+    PreencheCampos(m_rel, *m_banda);
+    PreencheCampos(m_rel, *m_banda); // now into each field's one line
+    QList<QStringList> guardados;
+    for (TRelCampo *c : campos)
+        guardados << c->Texto();
+    q->Next();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(guardados, (QList<QStringList>{{"1234"}, {"1,50"}, {"15/03/2024"}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(campos[i]->Texto(), (QStringList{QStringList{"5678", "2,50", "02/01/2023"}[i]}));
+}
+
 // Integers print their digits, whatever their length and sign.
 TEST_F(Valores, InteirosDeTodosOsTamanhos) {
     QList<qint64> valores{0, -1, std::numeric_limits<qint64>::min(),
