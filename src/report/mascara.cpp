@@ -51,6 +51,16 @@ inline void doisDigitos(char16_t *destino, unsigned x) {
     std::memcpy(destino, Pares16.data() + 2 * x, 2 * sizeof(char16_t));
 }
 
+// The digits of 0..999 three by three, after a place for the thousands
+// separator: a group and its separator take one move and one character.
+constexpr auto Grupos = [] {
+    std::array<std::array<char16_t, 4>, 1000> g{};
+    for (size_t i = 0; i < g.size(); ++i)
+        g[i] = {u'\0', static_cast<char16_t>(u'0' + i / 100),
+                static_cast<char16_t>(u'0' + i / 10 % 10), static_cast<char16_t>(u'0' + i % 10)};
+    return g;
+}();
+
 constexpr int MaiorPotencia = 22; // 10^22 * 2^53 still fits in 128 bits
 constexpr auto Potencias10 = [] {
     std::array<u128, MaiorPotencia + 1> p{};
@@ -238,8 +248,10 @@ inline bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
     const double w = v * Potencias10Real[casas];
     if (!(w < 1e12))
         return false;
-    const auto truncado = static_cast<std::uint64_t>(w);
-    const double fracao = w - static_cast<double>(truncado);
+    // Below 10^12 (and not negative) the signed conversion is exact, and
+    // cheaper than the unsigned one.
+    const auto truncado = static_cast<std::uint64_t>(static_cast<std::int64_t>(w));
+    const double fracao = w - static_cast<double>(static_cast<std::int64_t>(truncado));
     if (fracao < 0.5 - 0x1p-12) {
         unidades = truncado;
         return true;
@@ -671,10 +683,9 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
         for (; faltam > 3; faltam -= 3) {
             const auto grupo = static_cast<unsigned>(v % 1000);
             v /= 1000;
-            p -= 3;
-            p[0] = static_cast<char16_t>(u'0' + grupo / 100);
-            doisDigitos(p + 1, grupo % 100);
-            *--p = milhar;
+            p -= 4;
+            std::memcpy(p, Grupos[grupo].data(), sizeof(Grupos[grupo]));
+            *p = milhar;
         }
     }
     for (; faltam >= 2; faltam -= 2) {
