@@ -27,7 +27,9 @@ insert into t values (1234, 1234.5, -1500, 'Abc', 'S', 'N', '12345678901', 1, 0,
 create table datas (d date);
 insert into datas values ('2024-02-29'), ('2023-02-28'), ('0001-01-01'), ('9999-12-31'),
   ('1899-12-30'), ('1900-03-01'), ('2000-02-29'), ('1582-10-10'), ('2023-02-29'),
-  ('2024-13-01'), ('0000-01-01'), ('2024-03-15 10:30:00'), ('2024-3-15'), ('15/03/2024');
+  ('2024-13-01'), ('0000-01-01'), ('2024-03-15 10:30:00'), ('2024-3-15'), ('15/03/2024'),
+  ('2024-0:-15'), ('2024-a1-15'), ('20/4-03-15'), ('2024-03-1x'), ('2024-03-1/'),
+  ('2O24-03-15'), ('2024-03_15');
 )";
 
 // A field of kind aggregate, which no SQL column is: a dataset of one such
@@ -234,7 +236,7 @@ TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
                 << obtido.toStdString();
         }
     }
-    EXPECT_EQ(linhas, 14);
+    EXPECT_EQ(linhas, 21);
 }
 
 // Row after row a band's fields take shortcuts learnt at their first row;
