@@ -313,6 +313,8 @@ TPictureData::TPictureData(const QString &picture) : m_picture(picture) {
             m_fixa = false;
         }
     }
+    m_umaLinha =
+        m_fixa && !m_textos.contains(QLatin1Char('\r')) && !m_textos.contains(QLatin1Char('\n'));
 }
 
 namespace {
@@ -531,22 +533,35 @@ char16_t *doisDigitos(char16_t *o, int v) {
 }
 } // namespace
 
+namespace {
+// n characters of storage of saida's own.
+[[gnu::noinline]] void preparaSaida(QString &saida, qsizetype n) {
+    saida.resize(n);
+    saida.detach();
+}
+} // namespace
+
 bool TPictureData::formataFixa(const TPartesDataHora &d, const TConfigRegional &config,
                                QString &saida) const {
     // Years of 0..9999 print in four digits, the other parts below 100 in
     // two (a 12-hour hour too); only parts handed in by a caller can be
     // outside.
-    auto abaixoDe = [](int v, unsigned limite) { return static_cast<unsigned>(v) < limite; };
-    if (!abaixoDe(d.ano, 10000) || !abaixoDe(d.mes, 100) || !abaixoDe(d.dia, 100) ||
-        !abaixoDe(d.hora, 100) || !abaixoDe(d.minuto, 100) || !abaixoDe(d.segundo, 100))
+    // (The parts below 100 together: a negative one is a large unsigned.)
+    if (static_cast<unsigned>(d.ano) >= 10000u ||
+        (static_cast<unsigned>(d.mes) | static_cast<unsigned>(d.dia) |
+         static_cast<unsigned>(d.hora) | static_cast<unsigned>(d.minuto) |
+         static_cast<unsigned>(d.segundo)) >= 100u)
         return false;
     const char16_t separadorData = config.SeparadorData.unicode();
     const char16_t separadorHora = config.SeparadorHora.unicode();
     const qsizetype n = m_largura + (separadorData != 0 ? m_separadoresData : 0) +
                         (separadorHora != 0 ? m_separadoresHora : 0);
-    if (saida.size() != n)
-        saida.resize(n);
-    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    // The text goes into saida's own storage, which keeps its size from row
+    // to row; storage of another size, or shared, is made so first (apart,
+    // so that the usual row calls nothing).
+    if (saida.size() != n || !saida.isDetached()) [[unlikely]]
+        preparaSaida(saida, n);
+    char16_t *o = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(saida.constData()));
     const char16_t *const textos = reinterpret_cast<const char16_t *>(m_textos.constData());
     for (const Passo &s : m_passos) {
         switch (s.tipo) {

@@ -63,6 +63,12 @@ public:
     // pictures of fixed-width numbers take; the two must always agree.
     void FormataSemAtalho(const TPartesDataHora &partes, const TConfigRegional &config,
                           QString &saida) const;
+    // Made only of numbers of fixed width, literals and separators: such a
+    // picture prints no name, so it never reads the day of the week.
+    bool Fixa() const { return m_fixa; }
+    // A fixed picture whose literals break no line: what it prints breaks
+    // none either, unless a separator of the locale does.
+    bool UmaLinha() const { return m_umaLinha; }
 
     struct Passo {
         enum Tipo : unsigned char {
@@ -112,7 +118,8 @@ private:
     QString m_textos; // literal texts the steps point into
     std::vector<Passo> m_passos;
     bool m_fixa = false; // every step prints at a width known from the picture
-    int m_largura = 0;   // of the numbers and literals
+    bool m_umaLinha = false;
+    int m_largura = 0; // of the numbers and literals
     int m_separadoresData = 0, m_separadoresHora = 0;
 };
 

@@ -304,13 +304,28 @@ void TExpressao::Zerar() {
         filha->Zerar();
 }
 
-TSpeedField *TExpressao::colunaDe(TVarParse &v) const {
+namespace {
+// The name kept is a copy of the report's, sharing its characters: equal
+// without comparing them, which is the usual case row after row.
+bool mesmoNome(const QString &a, const QString &b) {
+    return (a.constData() == b.constData() && a.size() == b.size()) || a == b;
+}
+} // namespace
+
+inline TSpeedField *TExpressao::colunaDe(TVarParse &v) const {
     const TRegRel &rel = *m_relatorio;
-    if (v.Campo && v.VersaoSqls == rel.VersaoSqls() && v.SqlDetalhe == rel.SqlDetalhe) {
+    if (v.Campo && v.VersaoSqls == rel.VersaoSqls() && mesmoNome(v.SqlDetalhe, rel.SqlDetalhe)) {
         const TSpeedDataset *d = v.Sql->Adaptador().Speed();
         if (d && d->GeracaoCampos() == v.GeracaoCampos)
             return v.Campo;
     }
+    return resolveColuna(v);
+}
+
+// The column looked up by name, and kept with what vouches for it; apart
+// from colunaDe, whose usual row then calls nothing.
+[[gnu::noinline]] TSpeedField *TExpressao::resolveColuna(TVarParse &v) const {
+    const TRegRel &rel = *m_relatorio;
     QString campo;
     TRelSql &sql = instrucaoDe(rel, v.Nome, campo);
     TSpeedField *f = sql.Adaptador().FieldByName(campo);

@@ -90,6 +90,7 @@ private:
     void Limpa();
     void Compila(const QString &texto, int nivel);
     TSpeedField *colunaDe(TVarParse &v) const;
+    TSpeedField *resolveColuna(TVarParse &v) const;
 
     TRegRel *m_relatorio;
     QString m_texto;

@@ -51,6 +51,16 @@ inline void doisDigitos(char16_t *destino, unsigned x) {
     std::memcpy(destino, Pares16.data() + 2 * x, 2 * sizeof(char16_t));
 }
 
+// The digits of 0..999 three by three, after a place for the thousands
+// separator: a group and its separator take one move and one character.
+constexpr auto Grupos = [] {
+    std::array<std::array<char16_t, 4>, 1000> g{};
+    for (size_t i = 0; i < g.size(); ++i)
+        g[i] = {u'\0', static_cast<char16_t>(u'0' + i / 100),
+                static_cast<char16_t>(u'0' + i / 10 % 10), static_cast<char16_t>(u'0' + i % 10)};
+    return g;
+}();
+
 constexpr int MaiorPotencia = 22; // 10^22 * 2^53 still fits in 128 bits
 constexpr auto Potencias10 = [] {
     std::array<u128, MaiorPotencia + 1> p{};
@@ -238,8 +248,10 @@ inline bool arredondaUnidades(double v, int casas, std::uint64_t &unidades) {
     const double w = v * Potencias10Real[casas];
     if (!(w < 1e12))
         return false;
-    const auto truncado = static_cast<std::uint64_t>(w);
-    const double fracao = w - static_cast<double>(truncado);
+    // Below 10^12 (and not negative) the signed conversion is exact, and
+    // cheaper than the unsigned one.
+    const auto truncado = static_cast<std::uint64_t>(static_cast<std::int64_t>(w));
+    const double fracao = w - static_cast<double>(static_cast<std::int64_t>(truncado));
     if (fracao < 0.5 - 0x1p-12) {
         unidades = truncado;
         return true;
@@ -464,7 +476,10 @@ TPictureNumerica::TPictureNumerica(const QString &picture) : m_picture(picture) 
             s.direta = k == n && ultimoDigito - primeiroDigito == s.digitos;
             s.todasCasas = -s.ultimoZero >= s.casas;
             s.maximo32 = s.casas <= 9 ? UINT32_MAX : 0;
-            s.casasFixas = s.todasCasas && s.casas <= 3 ? s.casas : -1;
+            s.casasFixas =
+                s.todasCasas && s.casas <= 3 && s.prefixoTamanho == 0 && s.sufixoTamanho == 0
+                    ? s.casas
+                    : -1;
         }
         ++i; // past the ";"
     }
@@ -636,19 +651,25 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
     }
 
     // The length is known before a character is written: the text goes
-    // straight into saida, which keeps its size from one row to the next.
+    // straight into saida's own storage, which keeps its size from one row
+    // to the next.  Storage of another size, or shared, is made ready by a
+    // function of its own that then writes the text again, so that the
+    // usual row calls nothing (and saves no registers).
     const qsizetype n = (menos ? 1 : 0) + s.prefixoTamanho + total + separadores +
                         (impressas > 0 ? 1 + impressas : 0) + s.sufixoTamanho;
-    if (saida.size() != n)
-        saida.resize(n);
-    char16_t *o = reinterpret_cast<char16_t *>(saida.data());
+    if (saida.size() != n || !saida.isDetached()) [[unlikely]]
+        return escreveDiretaPreparando<U, Casas>(s, unidades, menos, config, saida, n);
+    // Storage of its own: written through without another check.
+    char16_t *o = const_cast<char16_t *>(reinterpret_cast<const char16_t *>(saida.constData()));
     auto literal = [this](int inicio, int tamanho, char16_t *destino) {
         std::copy_n(reinterpret_cast<const char16_t *>(m_textos.constData()) + inicio, tamanho,
                     destino);
     };
     if (menos)
         *o++ = u'-';
-    if (s.prefixoTamanho > 0) {
+    // A writer for a known number of places serves only sections without
+    // literals (see casasFixas): it copies nothing.
+    if (Casas < 0 && s.prefixoTamanho > 0) {
         literal(s.prefixoInicio, s.prefixoTamanho, o);
         o += s.prefixoTamanho;
     }
@@ -662,10 +683,9 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
         for (; faltam > 3; faltam -= 3) {
             const auto grupo = static_cast<unsigned>(v % 1000);
             v /= 1000;
-            p -= 3;
-            p[0] = static_cast<char16_t>(u'0' + grupo / 100);
-            doisDigitos(p + 1, grupo % 100);
-            *--p = milhar;
+            p -= 4;
+            std::memcpy(p, Grupos[grupo].data(), sizeof(Grupos[grupo]));
+            *p = milhar;
         }
     }
     for (; faltam >= 2; faltam -= 2) {
@@ -689,8 +709,21 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
             o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;
     }
-    if (s.sufixoTamanho > 0)
+    if (Casas < 0 && s.sufixoTamanho > 0)
         literal(s.sufixoInicio, s.sufixoTamanho, o);
+}
+
+template <class U, int Casas>
+[[gnu::noinline]] void
+TPictureNumerica::escreveDiretaPreparando(const Secao &s, U unidades, bool menos,
+                                          const TConfigRegional &config, QString &saida,
+                                          qsizetype n) const {
+    saida.resize(n);
+    // An empty text is all written (and may have no storage to own).
+    if (n == 0)
+        return;
+    saida.detach();
+    escreveDireta<U, Casas>(s, unidades, menos, config, saida);
 }
 
 void TPictureNumerica::Formata(double valor, const TConfigRegional &config, QString &saida) const {

@@ -68,9 +68,9 @@ public:
         int prefixoInicio = 0, prefixoTamanho = 0, sufixoInicio = 0, sufixoTamanho = 0;
         bool todasCasas = false;
         std::uint32_t maximo32 = 0;
-        // 0 to 3 when every one of that many places always prints: 32-bit
-        // units then go to a writer made for that number of places; -1
-        // otherwise.
+        // 0 to 3 when every one of that many places always prints and no
+        // literal is around the digits: 32-bit units then go to a writer
+        // made for that number of places; -1 otherwise.
         int casasFixas = -1;
     };
 
@@ -84,6 +84,10 @@ private:
     template <class U, int Casas = -1>
     void escreveDireta(const Secao &s, U unidades, bool menos, const TConfigRegional &config,
                        QString &saida) const;
+    // Gives saida n characters of its own storage, then writes as above.
+    template <class U, int Casas = -1>
+    void escreveDiretaPreparando(const Secao &s, U unidades, bool menos,
+                                 const TConfigRegional &config, QString &saida, qsizetype n) const;
 
     QString m_picture;
     QString m_textos;

@@ -83,6 +83,12 @@ void TRelObj::DefineColuna(int a) {
     m_coluna = a;
 }
 
+void TRelObj::DefineMascara(const QString &m) {
+    m_mascara = m;
+    m_compilada = {};
+    m_banda->Relatorio().MarcaMudancaCampos();
+}
+
 void TRelObj::DefineTexto(const QString &valor) {
     // A value of one line (every field, row after row) is that line alone:
     // it never reads as the current text, which ends with CR LF.  Taking it
@@ -162,6 +168,7 @@ void TRelCampo::DefineLigSql(const QString &nome) {
     Banda().Relatorio().SqlPorNome(nome);
     m_ligSql = nome;
     m_colunaResolvida = {};
+    Banda().Relatorio().MarcaMudancaCampos();
 }
 
 void TRelCampo::DefineCampoDb(const QString &nome) {
@@ -172,6 +179,7 @@ void TRelCampo::DefineCampoDb(const QString &nome) {
         GeraErro(QStringLiteral("Campo não encontrado: ") + entreAspas(nome));
     m_campoDb = nome;
     m_colunaResolvida = {};
+    Banda().Relatorio().MarcaMudancaCampos();
 }
 
 // ---- TRelBanda ----
@@ -197,6 +205,7 @@ TRelCampo &TRelBanda::NovoCampo(const QString &nome) {
     if (m_relatorio->ProcuraObjeto(nome))
         GeraErro(QStringLiteral("campo já Existe: ") + entreAspas(nome));
     m_campos.push_back(std::make_unique<TRelCampo>(*this, nome));
+    m_relatorio->MarcaMudancaCampos();
     m_relatorio->m_objetosPorNome.insert(TRegRel::chaveObjeto(nome), m_campos.back().get());
     return *m_campos.back();
 }
@@ -212,10 +221,12 @@ void TRelBanda::RemoveObjeto(TRelObj *objeto) {
     if (!objeto || &objeto->Banda() != this)
         return;
     m_relatorio->m_objetosPorNome.remove(TRegRel::chaveObjeto(objeto->Nome()));
-    if (objeto->EhTexto())
+    if (objeto->EhTexto()) {
         removeDaLista(m_textos, objeto);
-    else
+    } else {
         removeDaLista(m_campos, objeto);
+        m_relatorio->MarcaMudancaCampos();
+    }
 }
 
 // ---- TRelSql ----

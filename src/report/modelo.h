@@ -94,10 +94,7 @@ public:
     std::uint8_t TipoImpressao() const { return m_tipoImpressao; }
     void DefineTipoImpressao(std::uint8_t t) { m_tipoImpressao = t; }
     const QString &Mascara() const { return m_mascara; }
-    void DefineMascara(const QString &m) {
-        m_mascara = m;
-        m_compilada = {};
-    }
+    void DefineMascara(const QString &m);
     // The mask read as a numeric and as a date picture, each the first time
     // a value of its kind is printed, and kept until the mask changes: a
     // field printed row after row reads its mask once.
@@ -381,6 +378,12 @@ public:
     void RemoveSql(TRelSql *sql);
     // Changes whenever an instruction is added or destroyed.
     std::uint64_t VersaoSqls() const { return m_versaoSqls; }
+    // Changes whenever a field is added or removed, or an object's mask or a
+    // field's instruction or column changes: what a band's fill plan learnt
+    // of its fields holds while this and VersaoSqls are unchanged (and the
+    // queries it reads keep their fields).
+    std::uint64_t VersaoCampos() const { return m_versaoCampos; }
+    void MarcaMudancaCampos() { ++m_versaoCampos; }
     // The instruction named by SqlDetalhe, found when the report was loaded;
     // its rows drive the detail band.
     TRelSql *SqlDetalheFonte() const { return m_sqlDetalhe; }
@@ -476,7 +479,9 @@ private:
     void corpoPagina();
     QVariant valorDetalhe(int nivel);
     TSpeedField *campoDetalhe(int nivel);
-    bool mesmoGrupo(int nivel);
+    // The same for the detail instruction's data source, already at hand.
+    TSpeedField *campoDetalhe(TDatasetsAdapter &det, int nivel);
+    bool mesmoGrupo(TDatasetsAdapter &det, int nivel);
     void guardaValorGrupo(int nivel);
     TRelBanda *banda(int tipo, int grupo) const;
     TRelSql &sqlDetalhe() const;
@@ -511,6 +516,7 @@ private:
     std::vector<std::unique_ptr<TRelBanda>> m_bandas;
     std::vector<std::unique_ptr<TRelSql>> m_sqls;
     std::uint64_t m_versaoSqls = 1;
+    std::uint64_t m_versaoCampos = 1;
     std::vector<TExpressaoBase *> m_expressoes;
     TRelSql *m_sqlDetalhe = nullptr;
 };

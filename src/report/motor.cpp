@@ -102,7 +102,10 @@ void TRegRel::IniciaExecucao() {
 }
 
 TSpeedField *TRegRel::campoDetalhe(int nivel) {
-    TDatasetsAdapter &det = fonteDetalhe();
+    return campoDetalhe(fonteDetalhe(), nivel);
+}
+
+inline TSpeedField *TRegRel::campoDetalhe(TDatasetsAdapter &det, int nivel) {
     TSpeedField *&campo = m_camposGrupoDetalhe[size_t(nivel)];
     if (campo && det.EhSpeed())
         return campo;
@@ -155,8 +158,8 @@ bool mesmoBruto(const TValorBruto &a, const TValorBruto &b, TFieldType tipo) {
 // mostly repeat the very same raw value, which is compared as it is; any
 // other case compares the variants, two Nulls equal and a Null different
 // from any value.
-bool TRegRel::mesmoGrupo(int nivel) {
-    TSpeedField *campo = campoDetalhe(nivel);
+bool TRegRel::mesmoGrupo(TDatasetsAdapter &det, int nivel) {
+    TSpeedField *campo = campoDetalhe(det, nivel);
     const TValorBruto *bruto = campo->Bruto();
     if (bruto && m_brutosGrupoValidos[size_t(nivel)] &&
         mesmoBruto(*bruto, m_brutosGrupo[size_t(nivel)], campo->DataType()))
@@ -173,7 +176,7 @@ void TRegRel::guardaValorGrupo(int nivel) {
         m_brutosGrupo[size_t(nivel)] = *bruto;
 }
 
-TRelBanda *TRegRel::banda(int tipo, int grupo) const {
+inline TRelBanda *TRegRel::banda(int tipo, int grupo) const {
     if (grupo == -1 && m_bandasExecucaoValidas && tipo >= 0 && tipo < 8)
         return m_bandasExecucao[tipo];
     return ProcuraBanda(tipo, grupo);
@@ -311,7 +314,7 @@ void TRegRel::corpoPagina() {
         bool algumMudou = false;
         for (int i = 2; i < niveis; ++i) {
             TCampoGrupo &g = CamposGrupo[size_t(i)];
-            if (!mesmoGrupo(i)) {
+            if (!mesmoGrupo(det, i)) {
                 g.Mudou = true;
                 for (int j = i + 1; j < niveis; ++j)
                     CamposGrupo[size_t(j)].Mudou = !CamposGrupo[size_t(j)].Fechado;
@@ -397,7 +400,7 @@ void TRegRel::posicionaGrupo() {
         grupo.Last(); // the empty row appended when the report was opened
 }
 
-int TRegRel::alturaRodapesFixos() const {
+inline int TRegRel::alturaRodapesFixos() const {
     if (m_alturaRodapesFixos >= 0)
         return m_alturaRodapesFixos;
     int h = 0;
@@ -407,6 +410,27 @@ int TRegRel::alturaRodapesFixos() const {
             h += b.Altura;
     }
     return h;
+}
+
+// The object's record as its text stands (a function text has been
+// computed by the caller).
+inline void TRegRel::gravaObjeto(const TRelObj &objeto) {
+    TCabecaRegistro r;
+    r.TipoImpressao = objeto.TipoImpressao();
+    r.Altura = objeto.Altura();
+    r.Largura = objeto.Largura();
+    r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
+    r.Coluna = objeto.Coluna();
+    r.Alinhamento = objeto.Alinhamento();
+    // Every line followed by CR LF, encoded from the lines themselves.
+    const QStringList &texto = objeto.Texto();
+    if (texto.size() == 1) {
+        m_paginas->GravaLinha(r, texto.front());
+    } else {
+        TRegistroTexto completo;
+        static_cast<TCabecaRegistro &>(completo) = r;
+        m_paginas->GravaRegistro(completo, texto);
+    }
 }
 
 bool TRegRel::ImprimeBanda(int tipo, int grupo) {
@@ -510,27 +534,6 @@ void TRegRel::RepeteCabecalhos() {
             ImprimeBanda(tbCabecalhoGrupo, i);
     }
     QuebraAtiva = quebraAtiva;
-}
-
-// The object's record as its text stands (a function text has been
-// computed by the caller).
-void TRegRel::gravaObjeto(const TRelObj &objeto) {
-    TCabecaRegistro r;
-    r.TipoImpressao = objeto.TipoImpressao();
-    r.Altura = objeto.Altura();
-    r.Largura = objeto.Largura();
-    r.Linha = LinhaAtual + objeto.Linha() - 2 - DeslocamentoLinha;
-    r.Coluna = objeto.Coluna();
-    r.Alinhamento = objeto.Alinhamento();
-    // Every line followed by CR LF, encoded from the lines themselves.
-    const QStringList &texto = objeto.Texto();
-    if (texto.size() == 1) {
-        m_paginas->GravaLinha(r, texto.front());
-    } else {
-        TRegistroTexto completo;
-        static_cast<TCabecaRegistro &>(completo) = r;
-        m_paginas->GravaRegistro(completo, texto);
-    }
 }
 
 void TRegRel::GeraAtePagina(int n) {

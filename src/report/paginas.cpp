@@ -407,6 +407,7 @@ void TArquivoPaginas::Cria(const TCabecalhoPaginas &cabecalho) {
         GeraErro(kErroIndice);
     }
     m_escrita = true;
+    m_limiteEscrita = kMaximoArquivo;
     m_fimIndice = 0;
     if (!m_buf)
         m_buf = std::make_unique<char[]>(kCapacidadeBuffer);
@@ -429,6 +430,7 @@ void TArquivoPaginas::AbreLeitura() {
         GeraErro(kErroIndice);
     }
     m_escrita = false;
+    m_limiteEscrita = 0;
     m_fimPaginas = TamanhoFd(m_fdPaginas);
     m_fimIndice = TamanhoFd(m_fdIndice);
 }
@@ -448,6 +450,7 @@ void TArquivoPaginas::Fecha() {
     m_usados = 0;
     m_bufIndice.clear();
     m_escrita = false;
+    m_limiteEscrita = 0;
     if (!ok)
         GeraErro(QStringLiteral("Falha ao gravar arquivo de paginas de relatório"));
 }
@@ -497,6 +500,15 @@ void TArquivoPaginas::Descarrega() {
     }
 }
 
+// A record written into the buffer is counted; a full buffer goes to the
+// writing thread.
+inline void TArquivoPaginas::fechaRegistro(qsizetype n) {
+    m_usados += n;
+    m_fimPaginas += static_cast<std::uint64_t>(n);
+    if (m_usados >= kBuffer) [[unlikely]]
+        descarregaAoFundo();
+}
+
 void TArquivoPaginas::MarcaInicioPagina() {
     VerificaAberto();
     if (!m_escrita)
@@ -534,7 +546,8 @@ void TArquivoPaginas::GravaRegistro(const TRegistroTexto &registro, const QStrin
 namespace {
 // Copies n characters to t as bytes when every one is ASCII, and says
 // whether they were.  Blocks of eight, the last one overlapping the one
-// before it, so that a short text takes one or two steps and no loop.
+// before it, so that a short text (a field's, up to 16 characters) takes no
+// loop.
 bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
 #if defined(__SSE2__)
     const __m128i alto = _mm_set1_epi16(-128);
@@ -542,7 +555,17 @@ bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
         return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(v, alto), _mm_setzero_si128())) ==
                0xFFFF;
     };
-    if (n >= 8) {
+    if (n >= 8 && n <= 16) {
+        // The first eight characters and the last eight.
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(c + n - 8));
+        if (!ascii(_mm_or_si128(a, b)))
+            return false;
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t), _mm_packus_epi16(a, a));
+        _mm_storel_epi64(reinterpret_cast<__m128i *>(t + n - 8), _mm_packus_epi16(b, b));
+        return true;
+    }
+    if (n > 16) {
         for (qsizetype i = 0;; i += 8) {
             if (i + 8 > n)
                 i = n - 8;
@@ -576,30 +599,61 @@ bool CopiaAscii(const char16_t *c, qsizetype n, char *t) {
 }
 } // namespace
 
-void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linha) {
+// What GravaLinha does not write itself: a record with a number out of its
+// range, a text too long for one record, a store not open for writing or a
+// page file at its limit, each refused, clamped or cut as GravaRegistro does.
+[[gnu::noinline, gnu::cold]] void TArquivoPaginas::gravaLinhaIncomum(const TCabecaRegistro &cabeca,
+                                                                     QStringView linha) {
+    TRegistroTexto r;
+    static_cast<TCabecaRegistro &>(r) = cabeca;
+    GravaRegistro(r, QStringList{linha.toString()});
+}
+
+// A usual record whose text is not all ASCII: converted character by
+// character.
+[[gnu::noinline]] void TArquivoPaginas::gravaLinhaAnsi(const TCabecaRegistro &cabeca,
+                                                       QStringView linha) {
     const qsizetype n = linha.size() + 2;
-    constexpr auto Maximo = static_cast<unsigned>(MaximoCampoRegistro);
-    const bool comum =
-        n <= MaximoCampoRegistro && m_escrita && Aberto() &&
-        static_cast<unsigned>(cabeca.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
-        static_cast<unsigned>(cabeca.Alinhamento) <= 2u &&
-        static_cast<unsigned>(cabeca.Linha) <= Maximo &&
-        static_cast<unsigned>(cabeca.Coluna) <= Maximo &&
-        m_fimPaginas + static_cast<std::uint64_t>(TamanhoCabecaRegistro + n) <= kMaximoArquivo;
-    if (!comum) {
-        TRegistroTexto r;
-        static_cast<TCabecaRegistro &>(r) = cabeca;
-        return GravaRegistro(r, QStringList{linha.toString()});
-    }
     char *t = EscreveCabeca(cabeca, n, m_buf.get() + m_usados);
-    const char16_t *c = linha.utf16();
-    const qsizetype tamanho = n - 2;
-    if (!CopiaAscii(c, tamanho, t))
-        for (qsizetype i = 0; i < tamanho; ++i)
-            t[i] = c[i] < 0x80 ? static_cast<char>(c[i]) : CaractereParaAnsi(QChar(c[i]));
+    TextoParaAnsi(linha, t);
     t[n - 2] = '\r';
     t[n - 1] = '\n';
     fechaRegistro(TamanhoCabecaRegistro + n);
+}
+
+void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linha) {
+    const auto n = static_cast<std::uint64_t>(linha.size()) + 2;
+    // The text's size and the numbers of the head are each within 16 bits
+    // when the bits of all of them together are; the limit of the page file
+    // is 0 while the store is not open for writing, so one comparison
+    // refuses both a full file and a closed one.  Anything else takes the
+    // general route, which refuses, clamps or cuts it.
+    const bool comum =
+        static_cast<unsigned>(cabeca.TipoImpressao) < static_cast<unsigned>(NumeroTiposImpressao) &&
+        static_cast<unsigned>(cabeca.Alinhamento) <= 2u &&
+        (n | static_cast<unsigned>(cabeca.Linha) | static_cast<unsigned>(cabeca.Coluna) |
+         static_cast<unsigned>(cabeca.Altura) | static_cast<unsigned>(cabeca.Largura)) <=
+            static_cast<unsigned>(MaximoCampoRegistro) &&
+        m_fimPaginas + TamanhoCabecaRegistro + n <= m_limiteEscrita;
+    if (!comum) [[unlikely]]
+        return gravaLinhaIncomum(cabeca, linha);
+    // The head is written only once the text is known to be ASCII; the
+    // routes above and below write the whole record again, so nothing else
+    // is called on the way (the usual record saves no registers).
+    char *const p = m_buf.get() + m_usados;
+    const auto tamanho = static_cast<qsizetype>(n - 2);
+    if (!CopiaAscii(linha.utf16(), tamanho, p + TamanhoCabecaRegistro)) [[unlikely]]
+        return gravaLinhaAnsi(cabeca, linha);
+    Poe16(p, static_cast<std::uint16_t>(n));
+    p[2] = static_cast<char>(cabeca.TipoImpressao);
+    Poe16(p + 3, static_cast<std::uint16_t>(cabeca.Altura));
+    Poe16(p + 5, static_cast<std::uint16_t>(cabeca.Largura));
+    Poe16(p + 7, static_cast<std::uint16_t>(cabeca.Linha));
+    Poe16(p + 9, static_cast<std::uint16_t>(cabeca.Coluna));
+    p[11] = static_cast<char>(cabeca.Alinhamento);
+    p[TamanhoCabecaRegistro + tamanho] = '\r';
+    p[TamanhoCabecaRegistro + tamanho + 1] = '\n';
+    fechaRegistro(TamanhoCabecaRegistro + static_cast<qsizetype>(n));
 }
 
 void TArquivoPaginas::verificaGravacao() const {
@@ -618,13 +672,6 @@ char *TArquivoPaginas::abreRegistro(qsizetype n) {
         GeraErro(
             QStringLiteral("Arquivo de paginas de relatório excedeu o tamanho máximo de 4 GiB"));
     return m_buf.get() + m_usados;
-}
-
-void TArquivoPaginas::fechaRegistro(qsizetype n) {
-    m_usados += n;
-    m_fimPaginas += static_cast<std::uint64_t>(n);
-    if (m_usados >= kBuffer)
-        descarregaAoFundo();
 }
 
 std::uint64_t TArquivoPaginas::TamanhoPaginas() {

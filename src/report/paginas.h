@@ -158,11 +158,16 @@ private:
     void verificaGravacao() const;
     char *abreRegistro(qsizetype n);
     void fechaRegistro(qsizetype n);
+    void gravaLinhaIncomum(const TCabecaRegistro &cabeca, QStringView linha);
+    void gravaLinhaAnsi(const TCabecaRegistro &cabeca, QStringView linha);
 
     QString m_diretorio;
     int m_fdPaginas = -1;
     int m_fdIndice = -1;
     bool m_escrita = false;
+    // The size the page file may reach by appends: the 32-bit index's limit
+    // while open for writing, 0 otherwise.
+    std::uint64_t m_limiteEscrita = 0;
     std::uint64_t m_fimPaginas = 0; // write offset of the page file (buffer included)
     std::uint64_t m_fimIndice = 0;
     std::unique_ptr<char[]> m_buf; // records not yet written to the page file

@@ -7,7 +7,11 @@
 #include "report/mascara.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <climits>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,8 +81,10 @@ bool tipoInteiro(TFieldType t) {
 
 // The parts of a valid date stored as ISO text "yyyy-mm-dd" (what date
 // columns usually hold), read without the round trip through a date-time
-// value, which gives back these very parts; false for anything else.
-bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p) {
+// value, which gives back these very parts; false for anything else.  The
+// day of the week is worked out only when asked for (a picture of numbers
+// alone never prints it).
+bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p, bool comDiaSemana) {
     if (v.tipo != TValorBruto::Texto || v.texto.size() != 10)
         return false;
     const char *s = v.texto.constData();
@@ -90,50 +96,105 @@ bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p) {
     const int a = valor(0) * 1000 + valor(1) * 100 + valor(2) * 10 + valor(3);
     const int m = valor(5) * 10 + valor(6);
     const int d = valor(8) * 10 + valor(9);
-    static const int dias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool bissexto = (a % 4 == 0 && a % 100 != 0) || a % 400 == 0;
-    if (a < 1 || m < 1 || m > 12 || d < 1 || d > dias[m - 1] + (m == 2 && bissexto ? 1 : 0))
+    static const int dias[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (a < 1 || m < 1 || m > 12 || d < 1 || d > dias[m - 1])
+        return false;
+    // 29 February only in a leap year.
+    if (m == 2 && d == 29 && !((a % 4 == 0 && a % 100 != 0) || a % 400 == 0))
         return false;
     p = TPartesDataHora();
     p.ano = a;
     p.mes = m;
     p.dia = d;
-    // Day of the week, 1 for Sunday, of the proleptic Gregorian calendar.
-    static const int deslocamento[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    const int y = a - (m < 3 ? 1 : 0);
-    p.diaSemana = (y + y / 4 - y / 100 + y / 400 + deslocamento[m - 1] + d) % 7 + 1;
+    if (comDiaSemana) {
+        // Day of the week, 1 for Sunday, of the proleptic Gregorian calendar.
+        static const int deslocamento[] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+        const int y = a - (m < 3 ? 1 : 0);
+        p.diaSemana = (y + y / 4 - y / 100 + y / 400 + deslocamento[m - 1] + d) % 7 + 1;
+    }
     return true;
 }
 
-// The decimal digits of v, as the data layer shows an integer, written into
-// saida's own storage from the right, two at a time.
-void escreveInteiro(std::int64_t v, QString &saida) {
-    static constexpr char Pares[] = "0001020304050607080910111213141516171819"
-                                    "2021222324252627282930313233343536373839"
-                                    "4041424344454647484950515253545556575859"
-                                    "6061626364656667686970717273747576777879"
-                                    "8081828384858687888990919293949596979899";
-    // Negated as unsigned: the smallest value has no positive counterpart.
-    std::uint64_t u = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    qsizetype digitos = 1;
-    for (std::uint64_t limite = 10; digitos < 20 && u >= limite; limite *= 10)
-        ++digitos;
-    const qsizetype n = digitos + (v < 0 ? 1 : 0);
-    if (saida.size() != n)
-        saida.resize(n);
-    char16_t *const o = reinterpret_cast<char16_t *>(saida.data());
-    char16_t *p = o + n;
+// The number of decimal digits of u, at least one, without a loop: the bit
+// length times log10(2) (1233 / 4096) is the count or one short of it.
+int digitosDe(std::uint64_t u) {
+    static constexpr std::uint64_t Potencias[] = {1ull,
+                                                  10ull,
+                                                  100ull,
+                                                  1000ull,
+                                                  10000ull,
+                                                  100000ull,
+                                                  1000000ull,
+                                                  10000000ull,
+                                                  100000000ull,
+                                                  1000000000ull,
+                                                  10000000000ull,
+                                                  100000000000ull,
+                                                  1000000000000ull,
+                                                  10000000000000ull,
+                                                  100000000000000ull,
+                                                  1000000000000000ull,
+                                                  10000000000000000ull,
+                                                  100000000000000000ull,
+                                                  1000000000000000000ull,
+                                                  10000000000000000000ull};
+    // u | 1 has as many digits as u, and zero gets its one digit.
+    const std::uint64_t w = u | 1;
+    const int t = (std::bit_width(w) * 1233) >> 12;
+    return t + (w >= Potencias[t] ? 1 : 0);
+}
+
+// The digits of 0..99, two by two, as a string stores them: each pair is
+// copied in one move.
+constexpr auto Pares = [] {
+    std::array<char16_t, 200> p{};
+    for (int i = 0; i < 100; ++i) {
+        p[size_t(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
+        p[size_t(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
+    }
+    return p;
+}();
+
+// The digits of u written backwards from fim, two at a time; u in 32 bits
+// (most integers a report prints) divides by 100 as a 32-bit number.
+template <class U> void escreveDigitos(U u, char16_t *fim) {
+    char16_t *p = fim;
     for (; u >= 100; u /= 100) {
-        const auto par = static_cast<unsigned>(u % 100);
-        *--p = static_cast<char16_t>(Pares[2 * par + 1]);
-        *--p = static_cast<char16_t>(Pares[2 * par]);
+        p -= 2;
+        std::memcpy(p, Pares.data() + 2 * static_cast<unsigned>(u % 100), 2 * sizeof(char16_t));
     }
-    if (u >= 10) {
-        *--p = static_cast<char16_t>(Pares[2 * u + 1]);
-        *--p = static_cast<char16_t>(Pares[2 * u]);
-    } else {
-        *--p = static_cast<char16_t>(u'0' + u);
-    }
+    if (u >= 10)
+        std::memcpy(p - 2, Pares.data() + 2 * static_cast<unsigned>(u), 2 * sizeof(char16_t));
+    else
+        p[-1] = static_cast<char16_t>(u'0' + u);
+}
+
+void escreveInteiro(std::int64_t v, QString &saida);
+
+// Gives saida n characters (at least one) of its own, then writes v.
+[[gnu::noinline]] void escreveInteiroPreparando(std::int64_t v, QString &saida, qsizetype n) {
+    saida.resize(n);
+    saida.detach();
+    escreveInteiro(v, saida);
+}
+
+// The decimal digits of v, as the data layer shows an integer, written into
+// saida's own storage, which keeps its size from row to row.
+void escreveInteiro(std::int64_t v, QString &saida) {
+    // Negated as unsigned: the smallest value has no positive counterpart.
+    const std::uint64_t u =
+        v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    const qsizetype n = digitosDe(u) + (v < 0 ? 1 : 0);
+    // Storage of another size, or shared, is made the field's own apart,
+    // and the digits written again, so that the usual row calls nothing.
+    if (saida.size() != n || !saida.isDetached()) [[unlikely]]
+        return escreveInteiroPreparando(v, saida, n);
+    char16_t *const o =
+        const_cast<char16_t *>(reinterpret_cast<const char16_t *>(saida.constData()));
+    if (u <= UINT32_MAX)
+        escreveDigitos(static_cast<std::uint32_t>(u), o + n);
+    else
+        escreveDigitos(u, o + n);
     if (v < 0)
         *o = u'-';
 }
@@ -204,7 +265,7 @@ bool valorCampo(const TRelCampo &campo, TSpeedField *f, const TConfigRegional &c
             saida.resize(0);
         } else {
             TPartesDataHora partes;
-            if (bruto && partesDeDataIso(*bruto, partes))
+            if (bruto && partesDeDataIso(*bruto, partes, true))
                 pictureData(campo).Formata(partes, config, saida);
             else
                 pictureData(campo).Formata(
@@ -219,8 +280,11 @@ bool valorCampo(const TRelCampo &campo, TSpeedField *f, const TConfigRegional &c
     }
 }
 
-bool separadoresSimples(const TConfigRegional &config) {
-    return !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar);
+// No separator of the locale breaks a line: a picture whose own texts do not
+// prints one line.
+inline bool separadoresSimples(const TConfigRegional &config) {
+    return !quebraLinha(config.SeparadorDecimal) && !quebraLinha(config.SeparadorMilhar) &&
+           !quebraLinha(config.SeparadorData) && !quebraLinha(config.SeparadorHora);
 }
 } // namespace
 
@@ -276,47 +340,48 @@ struct TRelBanda::TPlanoCampos {
     struct Passo {
         TRelCampo *campo = nullptr;
         Rota rota = Geral;
-        const TFieldDb *db = nullptr; // the column: the query's field holding the raw value
-        const TRelSql *sql = nullptr; // its instruction, whose query had these fields
-        std::uint64_t geracao = 0;
-        const void *picture = nullptr; // the field's compiled picture
+        const TFieldDb *db = nullptr;  // the column: the query's field holding the raw value
+        const void *picture = nullptr; // the field's compiled picture (kept in pictures)
     };
+    // A query the steps read, with the generation of its fields when the
+    // plan was made: its fields (the steps' columns) live while it is the
+    // instruction's query and the generation is the same.
+    struct Consulta {
+        const TRelSql *sql = nullptr;
+        std::uint64_t geracao = 0;
+    };
+    const TRegRel *relatorio = nullptr;
     std::uint64_t versaoSqls = 0;
+    std::uint64_t versaoCampos = 0;
     std::vector<Passo> passos;
+    std::vector<Consulta> consultas;
+    // The pictures the steps point to, alive as long as the plan.
+    std::vector<std::shared_ptr<const void>> pictures;
 };
 
 namespace {
 using TPlanoCampos = TRelBanda::TPlanoCampos;
 
-// Whether the plan still describes the band's fields: the same fields, the
-// same instructions, each column still the one resolved and its picture the
-// one compiled.
-bool planoValido(const TPlanoCampos &plano, const TRegRel &relatorio, const TRelBanda &banda) {
-    if (plano.versaoSqls != relatorio.VersaoSqls() ||
-        plano.passos.size() != size_t(banda.NumeroCampos()))
+// Whether the plan still describes the band's fields.  Everything a step
+// relies on but the queries (the band's fields, their instructions,
+// columns and masks, the instructions themselves) changes the report's
+// versions when it changes; the queries are asked for their generation.
+bool planoValido(const TPlanoCampos &plano, const TRegRel &relatorio) {
+    if (plano.relatorio != &relatorio || plano.versaoSqls != relatorio.VersaoSqls() ||
+        plano.versaoCampos != relatorio.VersaoCampos())
         return false;
-    for (size_t i = 0; i < plano.passos.size(); ++i) {
-        const TPlanoCampos::Passo &p = plano.passos[i];
-        if (p.campo != &banda.Campos(int(i)))
-            return false;
-        if (p.rota == TPlanoCampos::Geral)
-            continue;
-        // The instruction lives while VersaoSqls is unchanged; its query may
-        // have been replaced or opened again since (new fields, a new
-        // generation).
-        const TSpeedDataset *dados = p.sql->Adaptador().Speed();
-        if (p.campo->ColunaResolvida().Campo != p.db || !dados ||
-            dados->GeracaoCampos() != p.geracao)
-            return false;
-        const TRelObj::TMascaraCompilada &c = p.campo->MascaraCompilada();
-        if ((p.rota == TPlanoCampos::Numero && c.Numerica.get() != p.picture) ||
-            (p.rota == TPlanoCampos::Data && c.Data.get() != p.picture))
+    // The instruction lives while VersaoSqls is unchanged; its query may
+    // have been replaced or opened again since (new fields, a new
+    // generation).
+    for (const TPlanoCampos::Consulta &c : plano.consultas) {
+        const TSpeedDataset *dados = c.sql->Adaptador().Speed();
+        if (!dados || dados->GeracaoCampos() != c.geracao)
             return false;
     }
     return true;
 }
 
-TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
+TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo, TPlanoCampos &plano) {
     TPlanoCampos::Passo p;
     p.campo = &campo;
     TSpeedField *f = colunaDe(relatorio, campo);
@@ -327,6 +392,7 @@ TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
     if (!db || r.Campo != f || !db->Field() || db->FieldKind() != fkData)
         return p;
     const TFieldType tipo = db->DataType();
+    const TRelObj::TMascaraCompilada &c = campo.MascaraCompilada();
     if (tipoInteiro(tipo)) {
         p.rota = TPlanoCampos::Inteiro;
     } else if (campo.Mascara().isEmpty()) {
@@ -334,27 +400,34 @@ TPlanoCampos::Passo passoDe(TRegRel &relatorio, TRelCampo &campo) {
     } else if (tipo == ftFloat || tipo == ftCurrency || tipo == ftBCD || tipo == ftFMTBcd) {
         p.rota = TPlanoCampos::Numero;
         p.picture = &pictureNumerica(campo);
+        plano.pictures.push_back(c.Numerica);
     } else if (tipo == ftDate || tipo == ftTime || tipo == ftDateTime || tipo == ftTimeStamp) {
         p.rota = TPlanoCampos::Data;
         p.picture = &pictureData(campo);
+        plano.pictures.push_back(c.Data);
     } else {
         return p;
     }
     p.db = db;
-    p.sql = r.Sql;
-    p.geracao = r.GeracaoCampos;
+    const bool conhecida =
+        std::any_of(plano.consultas.begin(), plano.consultas.end(),
+                    [&r](const TPlanoCampos::Consulta &k) { return k.sql == r.Sql; });
+    if (!conhecida)
+        plano.consultas.push_back({r.Sql, r.GeracaoCampos});
     return p;
 }
 
 const TPlanoCampos &planoDe(TRegRel &relatorio, const TRelBanda &banda) {
     std::shared_ptr<TPlanoCampos> &plano = banda.PlanoCampos();
-    if (plano && planoValido(*plano, relatorio, banda))
+    if (plano && planoValido(*plano, relatorio))
         return *plano;
     auto novo = std::make_shared<TPlanoCampos>();
-    novo->versaoSqls = relatorio.VersaoSqls();
     novo->passos.reserve(size_t(banda.NumeroCampos()));
     for (int i = 0; i < banda.NumeroCampos(); ++i)
-        novo->passos.push_back(passoDe(relatorio, banda.Campos(i)));
+        novo->passos.push_back(passoDe(relatorio, banda.Campos(i), *novo));
+    novo->relatorio = &relatorio;
+    novo->versaoSqls = relatorio.VersaoSqls();
+    novo->versaoCampos = relatorio.VersaoCampos();
     plano = std::move(novo);
     return *plano;
 }
@@ -372,18 +445,25 @@ bool formataPeloPlano(const TPlanoCampos::Passo &p, const TConfigRegional &confi
         escreveInteiro(v.inteiro, linha);
         return true;
     case TPlanoCampos::Numero: {
-        if (v.tipo != TValorBruto::Real)
+        // An integer in a number column is read as the field reads it.
+        double x;
+        if (v.tipo == TValorBruto::Real)
+            x = v.real;
+        else if (v.tipo == TValorBruto::Inteiro)
+            x = static_cast<double>(v.inteiro);
+        else
             return false;
         const auto &picture = *static_cast<const TPictureNumerica *>(p.picture);
-        picture.Formata(v.real, config, linha);
+        picture.Formata(x, config, linha);
         return simples && picture.UmaLinha() ? !linha.isEmpty() : linhaUnica(linha);
     }
     case TPlanoCampos::Data: {
+        const auto &picture = *static_cast<const TPictureData *>(p.picture);
         TPartesDataHora partes;
-        if (!partesDeDataIso(v, partes))
+        if (!partesDeDataIso(v, partes, !picture.Fixa()))
             return false;
-        static_cast<const TPictureData *>(p.picture)->Formata(partes, config, linha);
-        return linhaUnica(linha);
+        picture.Formata(partes, config, linha);
+        return simples && picture.UmaLinha() ? !linha.isEmpty() : linhaUnica(linha);
     }
     case TPlanoCampos::Geral:
         break;

@@ -267,6 +267,30 @@ TEST_F(Expressao, ArgumentoDeAgregadoEVistoSoAoAcumular) {
     }
 }
 
+// A field reference reads the column of the detail instruction in force
+// and of its query as it is now: another detail instruction, or its query
+// opened again on other rows, is read from the next row on.
+TEST_F(Expressao, ColunaSegueODetalheEASuaConsulta) {
+    abreTudo();
+    TRelSql &outra = m_rel.NovaSql(QStringLiteral("Outra"));
+    outra.Campos = QStringList{"VALOR"};
+    abre("Outra", "select valor * 2 as valor from vendas");
+    TExpressao e(m_rel);
+    e.DefineTexto(QStringLiteral("SUM(VALOR)"));
+    e.Acumular(); // Vendas, first row: 10.5
+    EXPECT_DOUBLE_EQ(static_cast<double>(e.Calcular()), 10.5);
+    // The same name in another string is the same instruction.
+    m_rel.SqlDetalhe = QString::fromLatin1("Vendas");
+    e.Acumular();
+    EXPECT_DOUBLE_EQ(static_cast<double>(e.Calcular()), 21);
+    m_rel.SqlDetalhe = QStringLiteral("Outra");
+    e.Acumular(); // 21
+    EXPECT_DOUBLE_EQ(static_cast<double>(e.Calcular()), 42);
+    abre("Outra", "select valor * 10 as valor from vendas");
+    e.Acumular(); // 105
+    EXPECT_DOUBLE_EQ(static_cast<double>(e.Calcular()), 147);
+}
+
 TEST_F(Expressao, CountDeAsteriscoNaoLeCampo) {
     // No query is open: reading any field would fail.
     TExpressao e(m_rel);

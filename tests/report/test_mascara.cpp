@@ -207,6 +207,19 @@ TEST(PictureNumerica, AtalhoInteiroIgualAoCaminhoGeral) {
     EXPECT_EQ(s(FormataNumero(QStringLiteral("0.00"), 2.675, brasil())), "2,67");
 }
 
+// The text is written into the output's own storage: a string sharing its
+// storage with the output, or a literal's, is left as it was.
+TEST(PictureNumerica, SaidaCompartilhadaFicaIntacta) {
+    const TPictureNumerica picture(QStringLiteral(",0.00"));
+    // As long as "1.234,50", so that the output keeps its size.
+    for (const QString &original : {QStringLiteral("abcdefgh"), QString::fromLatin1("abcdefgh")}) {
+        QString saida = original;
+        picture.Formata(1234.5, brasil(), saida);
+        EXPECT_EQ(s(saida), "1.234,50");
+        EXPECT_EQ(s(original), "abcdefgh");
+    }
+}
+
 // ---------------------------------------------------------------------------
 // Edit mask
 

@@ -130,7 +130,8 @@ TEST(PictureData, AtalhoDeLarguraFixaIgualAoCaminhoGeral) {
          {+[](TPartesDataHora &p) { p.ano = 10000; }, +[](TPartesDataHora &p) { p.ano = -5; },
           +[](TPartesDataHora &p) { p.ano = 0; }, +[](TPartesDataHora &p) { p.hora = 100; },
           +[](TPartesDataHora &p) { p.dia = 150; }, +[](TPartesDataHora &p) { p.minuto = -1; },
-          +[](TPartesDataHora &p) { p.segundo = 99; }}) {
+          +[](TPartesDataHora &p) { p.segundo = 99; }, +[](TPartesDataHora &p) { p.mes = 100; },
+          +[](TPartesDataHora &p) { p.dia = -3; }}) {
         TPartesDataHora p;
         p.hora = 13;
         muda(p);
@@ -147,6 +148,23 @@ TEST(PictureData, AtalhoDeLarguraFixaIgualAoCaminhoGeral) {
                                                << d.dia << " " << d.hora << ":" << d.minuto;
             }
         }
+}
+
+// The text is written into the output's own storage: a string sharing its
+// storage with the output, or a literal's, is left as it was.
+TEST(PictureData, SaidaCompartilhadaFicaIntacta) {
+    const TPictureData picture(QStringLiteral("dd/mm/yyyy"));
+    TPartesDataHora d;
+    d.ano = 2024;
+    d.mes = 3;
+    d.dia = 15;
+    for (const QString &original :
+         {QStringLiteral("abcdefghij"), QString::fromLatin1("abcdefghij")}) {
+        QString saida = original;
+        picture.Formata(d, brasil(), saida);
+        EXPECT_EQ(s(saida), "15/03/2024");
+        EXPECT_EQ(s(original), "abcdefghij");
+    }
 }
 
 TEST(PictureData, CompiladaReaproveitaASaida) {

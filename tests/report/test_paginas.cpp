@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include <climits>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -250,9 +251,29 @@ TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
         porLinha.GravaLinha(r, l);
         porLista.GravaRegistro(r, QStringList{l});
     }
-    TRegistroTexto ruins[4] = {Texto(QString(), 70000), Texto(QString(), -1),
-                               Texto(QString(), 0, 65536), Texto(QString())};
+    // Heights and widths outside 16 bits are clamped, not refused; the
+    // largest numbers that fit are stored as they are.
+    const struct {
+        int altura, largura, linha, coluna;
+    } cabecas[] = {{70000, 12, 1, 1}, {-5, 12, 1, 1},          {1, 65536, 1, 1},
+                   {1, -1, 1, 1},     {65535, 65535, 1, 1},    {1, 1, 65535, 65535},
+                   {1, 1, 0, 0},      {INT_MIN, INT_MAX, 2, 2}};
+    for (const auto &c : cabecas) {
+        TRegistroTexto r = Texto(QString(), c.linha, c.coluna, c.largura, c.altura);
+        r.TipoImpressao = tiExpandidoNegrito;
+        r.Alinhamento = 2;
+        for (const QString &l : {QStringLiteral("abc"), QStringLiteral("ação")}) {
+            porLinha.GravaLinha(r, l);
+            porLista.GravaRegistro(r, QStringList{l});
+        }
+    }
+    TRegistroTexto ruins[7] = {
+        Texto(QString(), 70000), Texto(QString(), -1),    Texto(QString(), 0, 65536),
+        Texto(QString()),        Texto(QString(), 0, -1), Texto(QString()),
+        Texto(QString())};
     ruins[3].TipoImpressao = 5;
+    ruins[5].Alinhamento = 3;
+    ruins[6].TipoImpressao = -1;
     for (const TRegistroTexto &r : ruins) {
         const QString m = Mensagem([&] { porLinha.GravaLinha(r, QStringLiteral("a")); });
         EXPECT_FALSE(m.isEmpty());
@@ -261,6 +282,21 @@ TEST(GravaLinha, MesmosBytesEMesmasRecusasQueGravaRegistro) {
     ASSERT_GT(porLinha.TamanhoPaginas(), 65535u); // the long line is there, cut
     EXPECT_EQ(porLinha.BytesPagina(1), porLista.BytesPagina(1));
     EXPECT_EQ(porLinha.TamanhoPaginas(), porLista.TamanhoPaginas());
+
+    // A store closed, and one open only for reading, refuse a line as they
+    // refuse a record.
+    auto recusa = [&](const char *estado) {
+        const TRegistroTexto r = Texto(QString());
+        const QString m = Mensagem([&] { porLinha.GravaLinha(r, QStringLiteral("a")); });
+        EXPECT_FALSE(m.isEmpty()) << estado;
+        EXPECT_EQ(m, Mensagem([&] { porLista.GravaRegistro(r, {QStringLiteral("a")}); })) << estado;
+    };
+    porLinha.Fecha();
+    porLista.Fecha();
+    recusa("fechado");
+    porLinha.AbreLeitura();
+    porLista.AbreLeitura();
+    recusa("aberto para leitura");
 }
 
 // Damaged stores: every read stays inside the bytes that exist.

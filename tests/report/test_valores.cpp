@@ -27,7 +27,9 @@ insert into t values (1234, 1234.5, -1500, 'Abc', 'S', 'N', '12345678901', 1, 0,
 create table datas (d date);
 insert into datas values ('2024-02-29'), ('2023-02-28'), ('0001-01-01'), ('9999-12-31'),
   ('1899-12-30'), ('1900-03-01'), ('2000-02-29'), ('1582-10-10'), ('2023-02-29'),
-  ('2024-13-01'), ('0000-01-01'), ('2024-03-15 10:30:00'), ('2024-3-15'), ('15/03/2024');
+  ('2024-13-01'), ('0000-01-01'), ('2024-03-15 10:30:00'), ('2024-3-15'), ('15/03/2024'),
+  ('2024-0:-15'), ('2024-a1-15'), ('20/4-03-15'), ('2024-03-1x'), ('2024-03-1/'),
+  ('2O24-03-15'), ('2024-03_15');
 )";
 
 // A field of kind aggregate, which no SQL column is: a dataset of one such
@@ -234,7 +236,7 @@ TEST_F(Valores, DatasIsoComoNaConversaoGeral) {
                 << obtido.toStdString();
         }
     }
-    EXPECT_EQ(linhas, 14);
+    EXPECT_EQ(linhas, 21);
 }
 
 // Row after row a band's fields take shortcuts learnt at their first row;
@@ -288,6 +290,66 @@ TEST_F(Valores, PreenchimentoSegueMudancasEntreLinhas) {
     EXPECT_EQ(campos[0]->Texto(), QStringList{QStringLiteral("3,000")});
 }
 
+// The plan follows the band's fields between rows: a field moved to another
+// instruction, one removed and one added print what the general route
+// prints, and nothing is read of the one removed.
+TEST_F(Valores, PreenchimentoSegueOsCamposDaBanda) {
+    m_banco.ExecutaScript(QStringLiteral("create table um (x real, z real, d date);"
+                                         "insert into um values (1.5, 7.125, '2024-03-15');"
+                                         "create table dois (x real, z real, d date);"
+                                         "insert into dois values (2.25, 8.5, '2023-01-02');"));
+    const QStringList colunas{QStringLiteral("X"), QStringLiteral("Z"), QStringLiteral("D")};
+    instrucao("U", colunas, QStringLiteral("select x, z, d from um"));
+    instrucao("Dois", colunas, QStringLiteral("select x, z, d from dois"));
+    TRelCampo &x = campo("U", "X", ",0.00");
+    TRelCampo &d = campo("U", "D", "dd/mm/yyyy");
+    auto textos = [&] {
+        PreencheCampos(m_rel, *m_banda);
+        QStringList t;
+        for (int i = 0; i < m_banda->NumeroCampos(); ++i)
+            t << m_banda->Campos(i).Texto().join(QLatin1Char('\n'));
+        return t;
+    };
+    EXPECT_EQ(textos(), (QStringList{"1,50", "15/03/2024"}));
+    x.DefineCampoDb(QStringLiteral("Z"));
+    EXPECT_EQ(textos(), (QStringList{"7,13", "15/03/2024"}));
+    x.DefineLigSql(QStringLiteral("Dois"));
+    d.DefineLigSql(QStringLiteral("Dois"));
+    EXPECT_EQ(textos(), (QStringList{"8,50", "02/01/2023"}));
+    m_banda->RemoveObjeto(&x);
+    EXPECT_EQ(textos(), QStringList{"02/01/2023"});
+    // A field not yet bound to an instruction is looked up like any other.
+    TRelCampo &y = m_banda->NovoCampo(QStringLiteral("Novo"));
+    EXPECT_THROW(textos(), EErro);
+    y.DefineLigSql(QStringLiteral("U"));
+    y.DefineCampoDb(QStringLiteral("X"));
+    y.DefineMascara(QStringLiteral("0.0"));
+    EXPECT_EQ(textos(), (QStringList{"02/01/2023", "1,5"}));
+}
+
+// A field's text kept by someone (a copy shares its storage) stays as it was
+// when the next row is printed into the field's line.
+TEST_F(Valores, TextoGuardadoNaoMudaNaLinhaSeguinte) {
+    m_banco.ExecutaScript(QStringLiteral(
+        "create table duas (i integer, x real, d date);"
+        "insert into duas values (1234, 1.5, '2024-03-15'), (5678, 2.5, '2023-01-02');"));
+    TSpeedQuery *q =
+        instrucao("Duas", {QStringLiteral("I"), QStringLiteral("X"), QStringLiteral("D")},
+                  QStringLiteral("select i, x, d from duas"));
+    TRelCampo *campos[] = {&campo("Duas", "I", ""), &campo("Duas", "X", ",0.00"),
+                           &campo("Duas", "D", "dd/mm/yyyy")};
+    PreencheCampos(m_rel, *m_banda);
+    PreencheCampos(m_rel, *m_banda); // now into each field's one line
+    QList<QStringList> guardados;
+    for (TRelCampo *c : campos)
+        guardados << c->Texto();
+    q->Next();
+    PreencheCampos(m_rel, *m_banda);
+    EXPECT_EQ(guardados, (QList<QStringList>{{"1234"}, {"1,50"}, {"15/03/2024"}}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(campos[i]->Texto(), (QStringList{QStringList{"5678", "2,50", "02/01/2023"}[i]}));
+}
+
 // Integers print their digits, whatever their length and sign.
 TEST_F(Valores, InteirosDeTodosOsTamanhos) {
     QList<qint64> valores{0, -1, std::numeric_limits<qint64>::min(),
@@ -339,6 +401,36 @@ TEST_F(Valores, QuebraDeLinhaEmQualquerPosicao) {
             EXPECT_EQ(f.Texto(), QStringList{t}) << i;
     }
     EXPECT_EQ(i, textos.size());
+}
+
+// A line break in a picture's own text, or in a separator of the locale,
+// makes the field's lines, through the routes a field printed row after row
+// takes.
+TEST_F(Valores, QuebraDeLinhaNaMascaraOuNoSeparador) {
+    const struct {
+        const char *coluna, *mascara;
+        QChar separadorData;
+        QStringList esperado;
+    } casos[] = {
+        {"DATA", "dd\nmm", QLatin1Char('/'), {"15", "03"}},
+        {"DATA", "dd/mm\r\nyyyy", QLatin1Char('/'), {"15/03", "2024"}},
+        {"DATA", "dd/mm/yyyy", QLatin1Char('\n'), {"15", "03", "2024"}},
+        {"DATA", "dd/mm/yyyy", QLatin1Char('-'), {"15-03-2024"}},
+        {"REAL", ",0.00\n!", QLatin1Char('/'), {"1.234,50", "!"}},
+    };
+    for (const auto &c : casos) {
+        TConfigRegional config = brasil();
+        config.SeparadorData = c.separadorData;
+        DefineConfigRegional(config);
+        TRelCampo &f = campo("T", c.coluna, c.mascara);
+        // Printed into a field without text, and into a field of one line.
+        for (const QStringList &antes : {QStringList(), QStringList{QStringLiteral("antes")}}) {
+            f.Texto() = antes;
+            PreencheCampos(m_rel, *m_banda);
+            EXPECT_EQ(f.Texto(), c.esperado) << c.mascara << " " << antes.size();
+        }
+        m_banda->RemoveObjeto(&f);
+    }
 }
 
 TEST_F(Valores, ColunaAusenteDaConsulta) {
