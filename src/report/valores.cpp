@@ -486,7 +486,9 @@ void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
         TRelCampo &campo = *p.campo;
         QStringList &texto = campo.Texto();
         if (texto.size() == 1) {
-            QString &linha = texto[0];
+            // (data() makes the list the field's own once; operator[] would
+            // check twice.)
+            QString &linha = *texto.data();
             if (p.rota != TPlanoCampos::Geral && formataPeloPlano(p, config, simples, linha))
                 continue;
             const bool umaLinha =
