@@ -610,13 +610,6 @@ bool TPictureData::formataFixa(const TPartesDataHora &d, const TConfigRegional &
     return true;
 }
 
-void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
-                           QString &saida) const {
-    if (m_fixa && formataFixa(partes, config, saida))
-        return;
-    FormataSemAtalho(partes, config, saida);
-}
-
 void TPictureData::FormataSemAtalho(const TPartesDataHora &partes, const TConfigRegional &config,
                                     QString &saida) const {
     TEscritorData escritor(saida);

@@ -123,6 +123,13 @@ private:
     int m_separadoresData = 0, m_separadoresHora = 0;
 };
 
+inline void TPictureData::Formata(const TPartesDataHora &partes, const TConfigRegional &config,
+                                  QString &saida) const {
+    if (m_fixa && formataFixa(partes, config, saida))
+        return;
+    FormataSemAtalho(partes, config, saida);
+}
+
 // The date picture applied to a date-time value with the given settings.
 // Fails with EErro for a value that is not a date (NaN, infinities, dates out
 // of 0001..9999).

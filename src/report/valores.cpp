@@ -118,30 +118,17 @@ bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p, bool comDiaSemana
 // The number of decimal digits of u, at least one, without a loop: the bit
 // length times log10(2) (1233 / 4096) is the count or one short of it.
 int digitosDe(std::uint64_t u) {
-    static constexpr std::uint64_t Potencias[] = {1ull,
-                                                  10ull,
-                                                  100ull,
-                                                  1000ull,
-                                                  10000ull,
-                                                  100000ull,
-                                                  1000000ull,
-                                                  10000000ull,
-                                                  100000000ull,
-                                                  1000000000ull,
-                                                  10000000000ull,
-                                                  100000000000ull,
-                                                  1000000000000ull,
-                                                  10000000000000ull,
-                                                  100000000000000ull,
-                                                  1000000000000000ull,
-                                                  10000000000000000ull,
-                                                  100000000000000000ull,
-                                                  1000000000000000000ull,
-                                                  10000000000000000000ull};
+    static constexpr auto Potencias = [] {
+        std::array<std::uint64_t, 20> p{};
+        p[0] = 1;
+        for (size_t i = 1; i < p.size(); ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
     // u | 1 has as many digits as u, and zero gets its one digit.
     const std::uint64_t w = u | 1;
     const int t = (std::bit_width(w) * 1233) >> 12;
-    return t + (w >= Potencias[t] ? 1 : 0);
+    return t + (w >= Potencias[size_t(t)] ? 1 : 0);
 }
 
 // The digits of 0..99, two by two, as a string stores them: each pair is
@@ -486,7 +473,9 @@ void PreencheCampos(TRegRel &relatorio, TRelBanda &banda) {
         TRelCampo &campo = *p.campo;
         QStringList &texto = campo.Texto();
         if (texto.size() == 1) {
-            QString &linha = texto[0];
+            // (data() makes the list the field's own once; operator[] would
+            // check twice.)
+            QString &linha = *texto.data();
             if (p.rota != TPlanoCampos::Geral && formataPeloPlano(p, config, simples, linha))
                 continue;
             const bool umaLinha =
