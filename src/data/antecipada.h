@@ -59,8 +59,8 @@ public:
     // connection's lock held.
     using TPasso = std::function<bool(TLinha &linha)>;
 
-    static constexpr size_t LinhasPorLote = 256;
-    static constexpr size_t LotesProntos = 3;
+    static constexpr size_t LinhasPorLote = 1024;
+    static constexpr size_t LotesProntos = 2;
 
     TLeituraAntecipada(TTravaConexao &trava, TPasso passo);
     // Stops the thread (after the batch it may be reading) and waits for it.
