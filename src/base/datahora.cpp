@@ -1,5 +1,6 @@
 #include "base/datahora.h"
 
+#include "base/digitos.h"
 #include "base/erro.h"
 #include "base/regional.h"
 
@@ -516,24 +517,6 @@ void TPictureData::formata(const TPartesDataHora &d, const TConfigRegional &conf
 }
 
 namespace {
-// The digits of 0..99, two by two, as the string stores them.
-constexpr auto Pares = [] {
-    std::array<char16_t, 200> p{};
-    for (int i = 0; i < 100; ++i) {
-        p[size_t(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
-        p[size_t(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
-    }
-    return p;
-}();
-
-// Writes 0 <= v < 100 as two digits at o; returns the end.
-char16_t *doisDigitos(char16_t *o, int v) {
-    std::memcpy(o, Pares.data() + 2 * v, 2 * sizeof(char16_t));
-    return o + 2;
-}
-} // namespace
-
-namespace {
 // n characters of storage of saida's own.
 [[gnu::noinline]] void preparaSaida(QString &saida, qsizetype n) {
     saida.resize(n);
@@ -570,29 +553,29 @@ bool TPictureData::formataFixa(const TPartesDataHora &d, const TConfigRegional &
                 *o++ = textos[s.inicio + k];
             break;
         case Passo::Ano2:
-            o = doisDigitos(o, d.ano % 100);
+            o = DoisDigitos(o, d.ano % 100);
             break;
         case Passo::Ano4:
-            o = doisDigitos(doisDigitos(o, d.ano / 100), d.ano % 100);
+            o = DoisDigitos(DoisDigitos(o, d.ano / 100), d.ano % 100);
             break;
         case Passo::Mes:
-            o = doisDigitos(o, d.mes);
+            o = DoisDigitos(o, d.mes);
             break;
         case Passo::Dia:
-            o = doisDigitos(o, d.dia);
+            o = DoisDigitos(o, d.dia);
             break;
         case Passo::Hora: {
             int h = d.hora;
             if (s.doze)
                 h = h == 0 ? 12 : (h > 12 ? h - 12 : h);
-            o = doisDigitos(o, h);
+            o = DoisDigitos(o, h);
             break;
         }
         case Passo::Minuto:
-            o = doisDigitos(o, d.minuto);
+            o = DoisDigitos(o, d.minuto);
             break;
         case Passo::Segundo:
-            o = doisDigitos(o, d.segundo);
+            o = DoisDigitos(o, d.segundo);
             break;
         case Passo::SeparadorData:
             if (separadorData != 0)

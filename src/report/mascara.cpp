@@ -1,5 +1,6 @@
 #include "report/mascara.h"
 
+#include "base/digitos.h"
 #include "base/uutils.h"
 
 #include <algorithm>
@@ -39,17 +40,6 @@ constexpr char Pares[] = "00010203040506070809101112131415161718192021222324"
                          "25262728293031323334353637383940414243444546474849"
                          "50515253545556575859606162636465666768697071727374"
                          "75767778798081828384858687888990919293949596979899";
-
-// The same pairs as the string stores them, each copied in one move.
-constexpr auto Pares16 = [] {
-    std::array<char16_t, 200> p{};
-    for (size_t i = 0; i < p.size(); ++i)
-        p[i] = static_cast<char16_t>(Pares[i]);
-    return p;
-}();
-inline void doisDigitos(char16_t *destino, unsigned x) {
-    std::memcpy(destino, Pares16.data() + 2 * x, 2 * sizeof(char16_t));
-}
 
 // The digits of 0..999 three by three, after a place for the thousands
 // separator: a group and its separator take one move and one character.
@@ -690,7 +680,7 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
     }
     for (; faltam >= 2; faltam -= 2) {
         p -= 2;
-        doisDigitos(p, static_cast<unsigned>(v % 100));
+        DoisDigitos(p, static_cast<unsigned>(v % 100));
         v /= 100;
     }
     if (faltam == 1)
@@ -704,7 +694,7 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
             o[k] = u'0';
         int k = significativas;
         for (; k >= 2; k -= 2, f /= 100)
-            doisDigitos(o + k - 2, static_cast<unsigned>(f % 100));
+            DoisDigitos(o + k - 2, static_cast<unsigned>(f % 100));
         if (k == 1)
             o[0] = static_cast<char16_t>(u'0' + static_cast<unsigned>(f));
         o += impressas;

@@ -1,6 +1,7 @@
 #include "report/valores.h"
 
 #include "base/datahora.h"
+#include "base/digitos.h"
 #include "base/regional.h"
 #include "data/adapter.h"
 #include "data/valor.h"
@@ -131,27 +132,16 @@ int digitosDe(std::uint64_t u) {
     return t + (w >= Potencias[size_t(t)] ? 1 : 0);
 }
 
-// The digits of 0..99, two by two, as a string stores them: each pair is
-// copied in one move.
-constexpr auto Pares = [] {
-    std::array<char16_t, 200> p{};
-    for (int i = 0; i < 100; ++i) {
-        p[size_t(2 * i)] = static_cast<char16_t>(u'0' + i / 10);
-        p[size_t(2 * i + 1)] = static_cast<char16_t>(u'0' + i % 10);
-    }
-    return p;
-}();
-
 // The digits of u written backwards from fim, two at a time; u in 32 bits
 // (most integers a report prints) divides by 100 as a 32-bit number.
 template <class U> void escreveDigitos(U u, char16_t *fim) {
     char16_t *p = fim;
     for (; u >= 100; u /= 100) {
         p -= 2;
-        std::memcpy(p, Pares.data() + 2 * static_cast<unsigned>(u % 100), 2 * sizeof(char16_t));
+        DoisDigitos(p, static_cast<unsigned>(u % 100));
     }
     if (u >= 10)
-        std::memcpy(p - 2, Pares.data() + 2 * static_cast<unsigned>(u), 2 * sizeof(char16_t));
+        DoisDigitos(p - 2, static_cast<unsigned>(u));
     else
         p[-1] = static_cast<char16_t>(u'0' + u);
 }
