@@ -18,6 +18,9 @@ struct TContagem {
     int total = 0;
     int falhaEm = 0;
     std::atomic<int> passos{0};
+    TLeituraAntecipada::TPasso Passo() {
+        return [this](TLinha &l) { return (*this)(l); };
+    }
     bool operator()(TLinha &l) {
         const int n = ++passos;
         if (n == falhaEm)
@@ -42,10 +45,8 @@ TEST(LeituraAntecipada, LinhasEmOrdemEErroNaLinhaEmQueAconteceu) {
         {5 * lote, 1}, {5 * lote, 3}, {5 * lote, lote}, {5 * lote, 3 * lote + 5}};
     for (const auto &c : casos) {
         TTravaConexao trava;
-        TContagem contagem;
-        contagem.total = c.total;
-        contagem.falhaEm = c.falhaEm;
-        TLeituraAntecipada leitura(trava, [&contagem](TLinha &l) { return contagem(l); });
+        TContagem contagem{c.total, c.falhaEm};
+        TLeituraAntecipada leitura(trava, contagem.Passo());
         TLinha linha;
         int lidas = 0;
         QString erro;
@@ -68,10 +69,9 @@ TEST(LeituraAntecipada, LinhasEmOrdemEErroNaLinhaEmQueAconteceu) {
 
 TEST(LeituraAntecipada, LeituraLimitadaEParadaNoMeio) {
     TTravaConexao trava;
-    TContagem contagem;
-    contagem.total = 1000000;
+    TContagem contagem{1000000};
     {
-        TLeituraAntecipada leitura(trava, [&contagem](TLinha &l) { return contagem(l); });
+        TLeituraAntecipada leitura(trava, contagem.Passo());
         TLinha linha;
         ASSERT_TRUE(leitura.Proxima(linha));
         // The thread stops when a few batches wait: the rest of the result
@@ -93,9 +93,8 @@ TEST(LeituraAntecipada, LeituraLimitadaEParadaNoMeio) {
 
 TEST(LeituraAntecipada, OTravamentoDoDonoExcluiALeitura) {
     TTravaConexao trava;
-    TContagem contagem;
-    contagem.total = 1000000;
-    TLeituraAntecipada leitura(trava, [&contagem](TLinha &l) { return contagem(l); });
+    TContagem contagem{1000000};
+    TLeituraAntecipada leitura(trava, contagem.Passo());
     TLinha linha;
     for (int i = 0; i < 3000; ++i) {
         ASSERT_TRUE(leitura.Proxima(linha));
