@@ -376,6 +376,41 @@ TEST_F(MotorTest, GeracaoPreguicosa) {
     EXPECT_FALSE(Mensagem([&] { rel2->GeraTodas(); }).isEmpty());
 }
 
+// A detail of 10,000 rows, most of them read ahead by the data layer: every
+// row is printed once and in order, and the group totals and the summary
+// count each row once.
+TEST_F(MotorTest, DetalheLongoLidoAdiante) {
+    TRelTeste r;
+    r.Altura = 200;
+    r.CamposGrupo = QStringLiteral("G");
+    r.Sql(QStringLiteral("D"),
+          QStringLiteral("with recursive s(n) as (select 1 union all select n + 1 from s"
+                         " where n < 10000) select (n - 1) / 1000 as g, n from s"),
+          {QStringLiteral("G"), QStringLiteral("N")});
+    r.Banda(QStringLiteral("Detalhe"), 1)
+        .Campo(QStringLiteral("CN"), 1, 1, 6, QStringLiteral("N"), QStringLiteral("Direita"));
+    r.Banda(QStringLiteral("Baixo de Grupo/G"), 1)
+        .Texto(QStringLiteral("TG"), 1, 10, 10, QString(), 6, QStringLiteral("SUM(N)"));
+    r.Banda(QStringLiteral("Sumário"), 1)
+        .Texto(QStringLiteral("TS"), 1, 25, 10, QString(), 6, QStringLiteral("SUM(N)"));
+    auto rel = amb.Motor();
+    amb.Abre(*rel, r);
+    rel->GeraTodas();
+    std::vector<long long> detalhes, grupos, sumario;
+    for (int p = 1; p <= rel->NumeroPaginas(); ++p)
+        for (const TRegistroPagina &reg : rel->Paginas()->LePagina(p)) {
+            const long long v = QByteArray(reg.Texto).trimmed().toLongLong();
+            (reg.Coluna == 1 ? detalhes : reg.Coluna == 10 ? grupos : sumario).push_back(v);
+        }
+    ASSERT_EQ(detalhes.size(), 10000u);
+    for (size_t i = 0; i < detalhes.size(); ++i)
+        ASSERT_EQ(detalhes[i], static_cast<long long>(i + 1));
+    ASSERT_EQ(grupos.size(), 10u);
+    for (size_t k = 0; k < grupos.size(); ++k)
+        EXPECT_EQ(grupos[k], static_cast<long long>(1000000 * k + 500500)) << k;
+    EXPECT_EQ(sumario, std::vector<long long>{50005000});
+}
+
 // The group instruction is located on the detail's group values; a group
 // with no row of its own prints the empty row appended at activation.
 TEST_F(MotorTest, InstrucaoDeGrupo) {
