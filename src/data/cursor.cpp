@@ -78,7 +78,7 @@ bool TCursor::BuscaProxima() {
             m_fimFonte = true;
             return false;
         }
-        m_cabeca = (m_cabeca + 1) % m_anel.size();
+        m_cabeca = Lugar(1);
         ++m_primeiro;
         // Reading ahead (Last, RecordCount) may push the current row out;
         // its caller positions again.
@@ -94,7 +94,7 @@ bool TCursor::BuscaProxima() {
         if (m_posicao > 0)
             m_atual = &Slot(m_posicao);
     }
-    TLinha &slot = m_anel[(m_cabeca + m_qtd) % m_anel.size()];
+    TLinha &slot = m_anel[Lugar(m_qtd)];
     if (!m_comando->Proxima(slot)) {
         m_fimFonte = true;
         return false;
@@ -283,7 +283,7 @@ void TCursor::Post() {
         m_anel.swap(maior);
         m_cabeca = 0;
     }
-    m_anel[(m_cabeca + m_qtd) % m_anel.size()].swap(m_edicao);
+    m_anel[Lugar(m_qtd)].swap(m_edicao);
     ++m_qtd;
     Posiciona(Ultimo());
 }

@@ -65,8 +65,12 @@ private:
     void Vai(qint64 registro);
     void Reexecuta();
     void Posiciona(qint64 registro);
-    TLinha &Slot(qint64 registro) {
-        return m_anel[(m_cabeca + size_t(registro - m_primeiro)) % m_anel.size()];
+    TLinha &Slot(qint64 registro) { return m_anel[Lugar(size_t(registro - m_primeiro))]; }
+    // The ring's index k places after its head, for k below its size: a
+    // subtraction instead of a division, row after row.
+    size_t Lugar(size_t k) const {
+        const size_t i = m_cabeca + k;
+        return i < m_anel.size() ? i : i - m_anel.size();
     }
     qint64 Ultimo() const { return m_primeiro + qint64(m_qtd) - 1; }
     bool Confere(const TLinha &linha, const QList<int> &colunas, const QVariantList &valores,
