@@ -171,22 +171,8 @@ void arredonda(TDigitosDecimais &d, long long k) {
     tiraZeros(d);
 }
 
-constexpr auto Potencias10u64 = [] {
-    std::array<std::uint64_t, 20> p{};
-    p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
-    return p;
-}();
 constexpr double Potencias10Real[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
-
-// The number of decimal digits of v, none for zero, without a loop: the bit
-// length times log10(2) (1233 / 4096) is the count or one short of it.
-template <class U> int contaDigitos(U v) {
-    const int t = (std::bit_width(v) * 1233) >> 12;
-    return t + (v >= Potencias10u64[size_t(t)] ? 1 : 0);
-}
 
 // The rounding of v (0 < v, v * 10^casas < 2^40) to units of 10^-casas when
 // it lies next to a half, where the 18-digit route decides, done exactly on
@@ -219,7 +205,7 @@ template <class U> int contaDigitos(U v) {
     const u128 falta = metade - resto;
     if (falta >> 64 != 0)
         return false;
-    const std::uint64_t q = Potencias10u64[size_t(Precisao - contaDigitos(inteiro))];
+    const std::uint64_t q = Potencias10u64[size_t(Precisao - ContaDigitos(inteiro))];
     unidades =
         inteiro + (static_cast<u128>(static_cast<std::uint64_t>(falta)) * q < metade ? 1 : 0);
     return true;
@@ -625,7 +611,7 @@ void TPictureNumerica::escreveDireta(const Secao &s, U unidades, bool menos,
         }
     }
     // The integer digits, padded with the zeros that always print.
-    const int total = std::max(contaDigitos(v), s.primeiroZero);
+    const int total = std::max(ContaDigitos(v), s.primeiroZero);
     const char16_t milhar = s.milhar ? config.SeparadorMilhar.unicode() : u'\0';
     const int separadores = milhar != 0 && total > 3 ? (total - 1) / 3 : 0;
 

@@ -8,11 +8,7 @@
 #include "report/mascara.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <climits>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -116,22 +112,6 @@ bool partesDeDataIso(const TValorBruto &v, TPartesDataHora &p, bool comDiaSemana
     return true;
 }
 
-// The number of decimal digits of u, at least one, without a loop: the bit
-// length times log10(2) (1233 / 4096) is the count or one short of it.
-int digitosDe(std::uint64_t u) {
-    static constexpr auto Potencias = [] {
-        std::array<std::uint64_t, 20> p{};
-        p[0] = 1;
-        for (size_t i = 1; i < p.size(); ++i)
-            p[i] = p[i - 1] * 10;
-        return p;
-    }();
-    // u | 1 has as many digits as u, and zero gets its one digit.
-    const std::uint64_t w = u | 1;
-    const int t = (std::bit_width(w) * 1233) >> 12;
-    return t + (w >= Potencias[size_t(t)] ? 1 : 0);
-}
-
 // The digits of u written backwards from fim, two at a time; u in 32 bits
 // (most integers a report prints) divides by 100 as a 32-bit number.
 template <class U> void escreveDigitos(U u, char16_t *fim) {
@@ -161,7 +141,8 @@ void escreveInteiro(std::int64_t v, QString &saida) {
     // Negated as unsigned: the smallest value has no positive counterpart.
     const std::uint64_t u =
         v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-    const qsizetype n = digitosDe(u) + (v < 0 ? 1 : 0);
+    // u | 1 has as many digits as u, and zero gets its one digit.
+    const qsizetype n = ContaDigitos(u | 1) + (v < 0 ? 1 : 0);
     // Storage of another size, or shared, is made the field's own apart,
     // and the digits written again, so that the usual row calls nothing.
     if (saida.size() != n || !saida.isDetached()) [[unlikely]]
