@@ -201,12 +201,16 @@ void VerificaCabeca(const TCabecaRegistro &r) {
 }
 
 // Writes the head of a record with n bytes of text at p and returns where
-// the text goes.
-char *EscreveCabeca(const TCabecaRegistro &r, qsizetype n, char *p) {
+// the text goes.  A height or width outside 16 bits is clamped; a caller
+// that has checked them already (the usual field's record) asks for no
+// clamping, which then costs nothing.
+template <bool Limita = true>
+inline char *EscreveCabeca(const TCabecaRegistro &r, qsizetype n, char *p) {
+    auto tamanho = [](int v) { return Limita ? Limita16(v) : static_cast<std::uint16_t>(v); };
     Poe16(p, static_cast<std::uint16_t>(n));
     p[2] = static_cast<char>(r.TipoImpressao);
-    Poe16(p + 3, Limita16(r.Altura));
-    Poe16(p + 5, Limita16(r.Largura));
+    Poe16(p + 3, tamanho(r.Altura));
+    Poe16(p + 5, tamanho(r.Largura));
     Poe16(p + 7, static_cast<std::uint16_t>(r.Linha));
     Poe16(p + 9, static_cast<std::uint16_t>(r.Coluna));
     p[11] = static_cast<char>(r.Alinhamento);
@@ -644,13 +648,7 @@ void TArquivoPaginas::GravaLinha(const TCabecaRegistro &cabeca, QStringView linh
     const auto tamanho = static_cast<qsizetype>(n - 2);
     if (!CopiaAscii(linha.utf16(), tamanho, p + TamanhoCabecaRegistro)) [[unlikely]]
         return gravaLinhaAnsi(cabeca, linha);
-    Poe16(p, static_cast<std::uint16_t>(n));
-    p[2] = static_cast<char>(cabeca.TipoImpressao);
-    Poe16(p + 3, static_cast<std::uint16_t>(cabeca.Altura));
-    Poe16(p + 5, static_cast<std::uint16_t>(cabeca.Largura));
-    Poe16(p + 7, static_cast<std::uint16_t>(cabeca.Linha));
-    Poe16(p + 9, static_cast<std::uint16_t>(cabeca.Coluna));
-    p[11] = static_cast<char>(cabeca.Alinhamento);
+    EscreveCabeca<false>(cabeca, static_cast<qsizetype>(n), p);
     p[TamanhoCabecaRegistro + tamanho] = '\r';
     p[TamanhoCabecaRegistro + tamanho + 1] = '\n';
     fechaRegistro(TamanhoCabecaRegistro + static_cast<qsizetype>(n));
