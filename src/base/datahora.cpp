@@ -5,7 +5,6 @@
 #include "base/regional.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
